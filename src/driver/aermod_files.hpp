@@ -1,0 +1,48 @@
+// The two AERMOD input files of one pass of the AERMOD loop:
+//  - the control file (CO, SO, RE, ME and OU pathways), which declares every
+//    virtual source as a point source with the mean parameters of its group
+//    and names the hourly emission file;
+//  - the hourly emission file ("SO HOUREMIS" records), which gives each source
+//    its rate, exit temperature and exit velocity hour by hour.
+// Both read the hourly store and the groups of the pass (MOD_VIRTUALSOURCES)
+// and must be called after the grouping. Sources are named SOURCE1 ...
+// SOURCE32, blank padded to 12 characters, in both files.
+//
+// What the loop supplies besides the store:
+//  - MKFILAM_INP: the date-hours of the first and of the last hour that the
+//    pass stored (the last is the date-hour of the surface file's last record
+//    when the file ended early); they bound the meteorology that AERMOD
+//    processes (ME STARTEND). A date-hour of 0 or less (a pass without hours)
+//    leaves the record out.
+//  - MKFILAM_EMARB: the date-hours that the surface file holds before the
+//    first stored hour. AERMOD reads the hourly emission file from the first
+//    hour of the surface file whatever ME STARTEND says, so those hours come
+//    first, with a zero rate from every source; an empty list writes none.
+//
+// A file that cannot be opened is reported on the console and in the list
+// file, and the run stops: a half-written pair of AERMOD files must not pass
+// for a result.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "input/modules.hpp"
+
+namespace quelmar::driver {
+
+// "SOURCE" followed by the group number (I1 below 10, I2 from 10 on), blank
+// padded to 12 characters.
+std::string aermod_source_id(int l);
+
+// Writes the AERMOD control file `fname` on `unit`, naming the hourly emission
+// file `femarb`. `lst` receives the warnings on over-long file names.
+void MKFILAM_INP(input::Run& run, int unit, int lst, std::string_view fname, std::string_view femarb,
+                 int idate_first, int idate_last);
+
+// Writes the hourly emission file `fname` on `unit`: first one zero-rate record
+// per source for each date-hour of `lead_hours`, then NVS times NSOURCES
+// records for the stored hours. `lst` receives the messages of the date routines.
+void MKFILAM_EMARB(input::Run& run, int unit, int lst, std::string_view fname, std::span<const int> lead_hours = {});
+
+}  // namespace quelmar::driver
