@@ -70,6 +70,57 @@ void check_layouts(const std::string& name, const std::vector<std::string>& recs
   }
 }
 
+// The word after `label` in an AERMET surface file's header, as a number of
+// 1 to 8 digits; -1 when there is none.
+long header_station(const std::string& header, const std::string& label) {
+  const std::regex id(label + R"(\s*(\d{1,8})(\s|$))");
+  std::smatch m;
+  if (!std::regex_search(header, m, id)) return -1;
+  return std::stol(m[1].str());
+}
+
+// What AERMOD checks of a control file against the files it names, and warns
+// about: the station numbers of ME SURFDATA and ME UAIRDATA against the
+// SF_ID and UA_ID of the surface file's header (W530), and, where the control
+// file asks for elevated terrain (ELEV), an elevation and a hill height on
+// every receptor of the receptor include file (W228).
+void check_aermod_references(const fs::path& run_dir, const std::string& name, const std::vector<std::string>& recs) {
+  const std::regex surfdata(R"(ME SURFDATA  (\d{8}) \d{4} ONSITE)");
+  const std::regex uairdata(R"(ME UAIRDATA  (\d{8}) \d{4} ONSITE)");
+  const std::regex disccart(R"(RE DISCCART( +-?\d+\.\d+){4})");
+  std::string surffile, included;
+  long surface = -1, upper_air = -1;
+  bool elev = false;
+  for (const std::string& r : recs) {
+    std::smatch m;
+    if (r.rfind("ME SURFFILE ", 0) == 0) surffile = r.substr(12);
+    if (r.rfind("RE INCLUDED ", 0) == 0) included = r.substr(12);
+    if (r.rfind("CO MODELOPT ", 0) == 0) elev = r.find(" ELEV") != std::string::npos;
+    if (r.rfind("ME SURFDATA", 0) == 0) {
+      ASSERT_TRUE(std::regex_match(r, m, surfdata)) << name << ": " << r;
+      surface = std::stol(m[1].str());
+    }
+    if (r.rfind("ME UAIRDATA", 0) == 0) {
+      ASSERT_TRUE(std::regex_match(r, m, uairdata)) << name << ": " << r;
+      upper_air = std::stol(m[1].str());
+    }
+  }
+  ASSERT_FALSE(surffile.empty()) << name;
+  const std::vector<std::string> sfc = crlf_records(read_file((run_dir / surffile).string()));
+  ASSERT_FALSE(sfc.empty()) << name << ": " << surffile;
+  const long sf_id = header_station(sfc[0], "SF_ID:"), ua_id = header_station(sfc[0], "UA_ID:");
+  ASSERT_GE(sf_id, 0) << surffile;
+  ASSERT_GE(ua_id, 0) << surffile;
+  EXPECT_EQ(surface, sf_id) << name;
+  EXPECT_EQ(upper_air, ua_id) << name;
+
+  ASSERT_TRUE(elev) << name;
+  ASSERT_FALSE(included.empty()) << name;
+  const std::vector<std::string> receptors = text_lines(read_file((run_dir / included).string()));
+  ASSERT_FALSE(receptors.empty()) << included;
+  for (const std::string& r : receptors) EXPECT_TRUE(std::regex_match(r, disccart)) << included << ": " << r;
+}
+
 struct Example {
   const char* dir;
   const char* control;
@@ -100,6 +151,7 @@ TEST_P(Examples, WriteTheExpectedModelFiles) {
     written.insert(name);
     const auto recs = file_records(f.path().string());
     check_layouts(name, recs);
+    if (ext == ".inx") check_aermod_references(run_dir, name, recs);
     if (expected.count(name)) {
       EXPECT_EQ(recs, file_records((expected_dir / name).string())) << name;
     }
@@ -122,6 +174,79 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Examples,
                                            Example{"aermod_steady", "steady_am.inp"},
                                            Example{"aermod_vessel", "vessel_am.inp"}),
                          [](const auto& info) { return std::string(info.param.dir); });
+
+// The control files of the guide (docs/guide.md) run as the guide says: the
+// first block marked `control` is the frame, and the frame followed by each
+// block marked `control-lines` is a minimal control file of one release type,
+// run in an empty folder; every further `control` block is a whole control
+// file, run in the folder of the AERMOD example.
+struct GuideBlock {
+  std::string kind, text;
+};
+
+std::vector<GuideBlock> guide_blocks(const std::string& guide) {
+  std::vector<GuideBlock> blocks;
+  bool in_block = false;
+  for (const std::string& line : text_lines(guide)) {
+    if (!in_block && (line == "```control" || line == "```control-lines")) {
+      blocks.push_back({line.substr(3), ""});
+      in_block = true;
+    } else if (in_block && line == "```") {
+      in_block = false;
+    } else if (in_block) {
+      blocks.back().text += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+// The model files a run wrote in `dir` and its list file's end.
+void expect_normal_end(const fs::path& dir, const ProcessResult& r, const char* model_ext) {
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string lst = read_file((dir / "flare.lst").string());
+  ASSERT_GE(lst.size(), 21u);
+  EXPECT_EQ(lst.substr(lst.size() - 21), " Program Terminated\r\n");
+  EXPECT_EQ(lst.find("WARNING: meteorology missing"), std::string::npos);
+  EXPECT_EQ(lst.find("WARNING: unknown keyword"), std::string::npos);
+  int files = 0;
+  for (const auto& f : fs::directory_iterator(dir)) {
+    if (f.path().extension() != model_ext) continue;
+    ++files;
+    check_layouts(f.path().filename().string(), file_records(f.path().string()));
+  }
+  EXPECT_GE(files, 1);
+}
+
+TEST(Guide, ItsControlFilesRun) {
+  const std::vector<GuideBlock> blocks = guide_blocks(read_file(source_path("docs/guide.md")));
+  ASSERT_FALSE(blocks.empty());
+  ASSERT_EQ(blocks[0].kind, "control");
+  const std::string frame = blocks[0].text;
+  int minimal = 0, whole = 0;
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    SCOPED_TRACE(blocks[i].text);
+    TempDir tmp;
+    if (blocks[i].kind == "control-lines") {
+      ++minimal;
+      write_file(tmp.file("flare.inp"), frame + blocks[i].text);
+      expect_normal_end(tmp.path(), run_quelmar(tmp.path(), "flare.inp"), ".dat");
+    } else {
+      ++whole;
+      fs::copy(source_path("examples/met"), tmp.path() / "met", fs::copy_options::recursive);
+      fs::create_directory(tmp.path() / "aermod_steady");
+      fs::copy(source_path("examples/aermod_steady/receptors.inc"), tmp.path() / "aermod_steady");
+      const fs::path dir = tmp.path() / "aermod_steady";
+      write_file((dir / "flare.inp").string(), blocks[i].text);
+      const ProcessResult r = run_quelmar(dir, "flare.inp");
+      expect_normal_end(dir, r, ".inx");
+      for (const auto& f : fs::directory_iterator(dir))
+        if (f.path().extension() == ".inx") check_aermod_references(dir, f.path().filename().string(),
+                                                                     file_records(f.path().string()));
+    }
+  }
+  EXPECT_EQ(minimal, 6);  // steady, vessel, two decays, user sequence, point source
+  EXPECT_EQ(whole, 1);
+}
 
 }  // namespace
 }  // namespace quelmar::test
