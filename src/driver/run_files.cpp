@@ -1,0 +1,112 @@
+#include "driver/run_files.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "driver/file_names.hpp"
+#include "io/publication.hpp"
+#include "io/units.hpp"
+
+namespace quelmar::driver {
+
+namespace {
+
+// A file the run reads, or whose name it writes into the AERMOD control
+// files, as the run opens it.
+struct Input {
+  const char* what;  // "the control file", ...
+  std::string name;
+};
+
+// True when `name` is one of the model files' names (any number), their lock
+// file or their journal, in their folder.
+bool model_file_name(const ModelFiles& m, const std::string& name) {
+  const std::string folder = m.folder.empty() ? "." : m.folder;
+  if (!io::same_file(io::folder_of(name), folder)) return false;
+  const std::string base = name.substr(name.rfind('/') + 1);
+  const std::string lock = m.lock(), journal = m.journal();
+  return m.number_of(base) != 0 || base == lock.substr(lock.rfind('/') + 1) ||
+         base == journal.substr(journal.rfind('/') + 1);
+}
+
+// The folder of the model files as a message names it: its full name where it
+// exists, else as the control file gives it.
+std::string shown_folder(const ModelFiles& m) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::canonical(m.folder.empty() ? "." : m.folder, ec);
+  if (!ec) return full.string();
+  return m.folder.empty() ? "." : m.folder;
+}
+
+}  // namespace
+
+std::optional<std::string> refuse_file_names(const run::Run& run, std::string_view ctlfile) {
+  const run::MOD_READINP& in = run.inp;
+  if (std::optional<std::string> text = names_too_long(run)) return text;
+
+  std::vector<Input> inputs = {{"the control file", io::host_path(ctlfile)}};
+  for (const auto& [what, field] : {std::pair{"the meteorological file", &in.METDAT},
+                                    std::pair{"the AERMET profile file", &in.METDAT2},
+                                    std::pair{"the receptor file", &in.RECINC}}) {
+    const std::string name = io::host_path(field->view());
+    if (!name.empty()) inputs.push_back({what, name});
+  }
+  const bool log = in.MDEBUG == 1 && in.LOGDAT.len_real() >= 1;
+  const std::optional<ModelFiles> model = model_files(run);
+
+  // The first file that the list file or the debug log (`writer`; `head`
+  // names its keyword) would overwrite.
+  auto overwritten = [&](const char* head, const std::string& name, const char* writer,
+                         bool with_log) -> std::optional<std::string> {
+    auto text = [&](const char* what) {
+      return head + name + ", which is also " + what + ": " + writer + " would overwrite it";
+    };
+    for (const Input& input : inputs)
+      if (io::same_file(name, input.name)) return text(input.what);
+    if (with_log && io::same_file(name, io::host_path(in.LOGDAT.view()))) return text("the debug log");
+    if (model && model_file_name(*model, name)) return text("a model file of this run");
+    return std::nullopt;
+  };
+  if (std::optional<std::string> text =
+          overwritten("***FATAL ERROR*** LSTDAT names ", io::host_path(in.LSTDAT.view()), "the list file", log))
+    return text;
+  if (log) return overwritten("***FATAL ERROR*** LOGDAT names ", io::host_path(in.LOGDAT.view()), "the debug log", false);
+  return std::nullopt;
+}
+
+std::optional<std::string> lock_model_files(run::Run& run) {
+  const std::optional<ModelFiles> model = model_files(run);
+  if (!model) return std::nullopt;
+  const int err = run.units.take_lock(model->lock());
+  if (err == 0) return std::nullopt;
+  if (err == EWOULDBLOCK)
+    return "***FATAL ERROR*** another run is writing the model files " + model->shown() + " in " + shown_folder(*model);
+  // A folder that does not exist, or where the run may not create a file,
+  // takes none of its model files either: the run stops at the first, naming
+  // it. A file system that keeps no locks leaves the run unlocked.
+  if (::access(model->folder.empty() ? "." : model->folder.c_str(), W_OK | X_OK) != 0) return std::nullopt;
+  if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP) return std::nullopt;
+  return "***FATAL ERROR*** cannot lock the model files " + model->shown() + " in " + shown_folder(*model) + ": " +
+         std::strerror(err);
+}
+
+std::string complete_earlier_publication(run::Run& run) {
+  const std::optional<ModelFiles> model = model_files(run);
+  if (!model) return {};
+  const std::optional<io::Completed> done = io::complete_journal(model->journal());
+  // A journal whose steps were all done already (a kill after the last
+  // rename) changed nothing: there is nothing to say.
+  if (!done || done->changed == 0) return {};
+  const std::string n = std::to_string(done->changed);
+  if (done->kind == io::JournalKind::Publish)
+    return "WARNING: the publication of an earlier run was interrupted; its files were completed: " + n + " files";
+  return "WARNING: the undoing of an earlier run's failed publication was interrupted; it was completed: " + n +
+         " files";
+}
+
+}  // namespace quelmar::driver
