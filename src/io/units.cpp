@@ -366,8 +366,10 @@ std::optional<Units::Unpublished> Units::publish_all(const std::string& journal)
     if (link_(t.final.c_str(), old.c_str()) == 0) {
       k = Kept::Linked;
     } else if (errno != ENOENT) {
+      // No second link (a file system without links): the earlier file is
+      // moved aside instead, for the moment until the new one takes its name.
       if (rename_(t.final.c_str(), old.c_str()) == 0) k = Kept::Moved;
-      else err = errno;
+      else if (errno != ENOENT) err = errno;
     }
     if (err == 0 && rename_(t.path.c_str(), t.final.c_str()) != 0) err = errno;
     how.push_back(k);

@@ -18,29 +18,15 @@
 namespace quelmar::test {
 namespace {
 
-// A period from 1 January 2021, 00:00, to day `end_day` at 23:00.
-std::string period(int end_day) {
-  return "! YYS = 2021 !\n! MMS = 1 !\n! DDS = 1 !\n! HHS = 0 !\n! YYE = 2021 !\n! MME = 1 !\n! DDE = " +
-         std::to_string(end_day) + " !\n! HHE = 23 !\n";
-}
-
-// A user sequence of `rows` rows of `seconds` each, at rates that differ from
-// row to row.
-std::string sequence(int rows, int seconds) {
-  std::string s = "! MINPUT = 2 !\n! NSEQ = " + std::to_string(rows) + " !\n";
-  for (int i = 1; i <= rows; ++i) s += "! SEQ = " + std::to_string(50 + i % 7) + ", " + std::to_string(seconds) + ", -1, -1 !\n";
-  return s;
-}
-
 // The steady sour-gas flare written one record a minute for a day: a flare
 // file of about half a megabyte.
 std::string calpuff_minutes() {
-  return "QUELMAR 1\n! PUFFDUR = 60 !\n! TIMEINC = 60 !\n" + kSteadySourFlare + kCalpuffFlareFile + period(1);
+  return "QUELMAR 1\n! PUFFDUR = 60 !\n! TIMEINC = 60 !\n" + kSteadySourFlare + kCalpuffFlareFile + january_period(1);
 }
 
 // The same flare for AERMOD in 32 virtual sources over five days: an hourly
 // emission file of about 400 kB.
-std::string aermod_days() { return "QUELMAR 1\n" + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" + period(5); }
+std::string aermod_days() { return "QUELMAR 1\n" + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" + january_period(5); }
 
 const std::string kFull = "/dev/full";  // every write there fails with "No space left on device"
 
@@ -80,7 +66,7 @@ TEST(FailedWrites, ListFileAndDebugLogOnAFullDisk) {
 // the one a normal run writes (the console's records go nowhere, not into the
 // first file that the run opens), and the run ends normally.
 TEST(FailedWrites, ClosedStandardDescriptorsAreNotTakenByFiles) {
-  const std::string control = "QUELMAR 1\n! NSEP = 24 !\n" + sequence(3, 1200) + kSteadySourFlare + kCalpuffFlareFile + period(1);
+  const std::string control = "QUELMAR 1\n! NSEP = 24 !\n" + user_sequence(3, 1200) + kSteadySourFlare + kCalpuffFlareFile + january_period(1);
   TempDir normal;
   write_file(normal.file("quelmar.inp"), control);
   ASSERT_EQ(run_quelmar(normal.path(), "").status, 0);
@@ -109,6 +95,36 @@ TEST(FailedWrites, ClosedStandardDescriptorsAreNotTakenByFiles) {
         EXPECT_TRUE(read_file(dir.file(f)) == read_file(normal.file(f))) << f << " differs from a normal run's";
       }
     }
+  }
+}
+
+// The same for a run that stops at input errors, which it reports on standard
+// error too: with standard error closed at the start, none of that reaches
+// its list file (which would otherwise take standard error's number), and the
+// list file is the one that a run with standard error open writes.
+TEST(FailedWrites, AClosedStandardErrorIsNotTakenByTheListFileOfARunThatStops) {
+  const std::string control = "QUELMAR 1\n! MMET = 0 !\n" + kSteadySourFlare + january_period(1);
+  // The list file without its time of day, which differs from run to run.
+  auto listed = [](const std::string& path) {
+    std::vector<std::string> recs = file_records(path);
+    if (recs.size() >= 2) recs.erase(recs.end() - 2);
+    return recs;
+  };
+  TempDir normal;
+  write_file(normal.file("quelmar.inp"), control);
+  const ProcessResult stopped = run_quelmar(normal.path(), "");
+  ASSERT_EQ(stopped.status, 1);
+  ASSERT_EQ(stopped.err, "FATAL ERROR: Unknown setting for MMET=           0\nNumber of errors in input file:           1\n");
+  for (const std::vector<int>& closed : {std::vector<int>{2}, {0, 1, 2}}) {
+    SCOPED_TRACE(closed.size());
+    TempDir dir;
+    write_file(dir.file("quelmar.inp"), control);
+    Surroundings around;
+    around.closed = closed;
+    const ChildEnd r = run_quelmar_as(dir.path(), "", around);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(folder_names(dir), folder_names(normal));
+    EXPECT_EQ(listed(dir.file("run.lst")), listed(normal.file("run.lst")));
   }
 }
 
@@ -165,14 +181,14 @@ TEST(FailedWrites, AStoppedRerunLeavesTheEarlierRunsFilesAsTheyWere) {
   const std::string log = "! MDEBUG = 1 !\n! LOGDAT = log.fifo !\n";
   const std::vector<Case> cases = {
       // 24 flare files of a 60-row sequence of one minute each, over two days.
-      {"QUELMAR 1\n! NSEP = 24 !\n" + log + sequence(60, 60) + kSteadySourFlare + kCalpuffFlareFile + period(2),
+      {"QUELMAR 1\n! NSEP = 24 !\n" + log + user_sequence(60, 60) + kSteadySourFlare + kCalpuffFlareFile + january_period(2),
        SIGTERM, "SIGTERM", "out_lock"},
       // Ten rows for AERMOD over two months in 32 virtual sources.
-      {"QUELMAR 1\n" + log + sequence(10, 3600) + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" +
+      {"QUELMAR 1\n" + log + user_sequence(10, 3600) + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" +
            "! YYS = 2021 !\n! MMS = 1 !\n! DDS = 1 !\n! HHS = 0 !\n! YYE = 2021 !\n! MME = 2 !\n! DDE = 28 !\n"
            "! HHE = 23 !\n",
        SIGINT, "SIGINT", "out_mod_lock"},
-      {"QUELMAR 1\n! NSEP = 24 !\n" + log + sequence(60, 60) + kSteadySourFlare + kCalpuffFlareFile + period(2),
+      {"QUELMAR 1\n! NSEP = 24 !\n" + log + user_sequence(60, 60) + kSteadySourFlare + kCalpuffFlareFile + january_period(2),
        SIGKILL, "SIGKILL", "out_lock"},
   };
   for (const Case& c : cases) {
@@ -309,50 +325,6 @@ TEST(FailedWrites, NamesWithoutWritePermission) {
   }
 }
 
-// Runs the program in `dir` on run.inp, whose debug log is the pipe log.fifo
-// (of one page): the test reads it until it has read `loops` "loop=" records
-// (the record that a pass writes before its model file, CALPUFF, or before its
-// hourly emission file, AERMOD), then reads no more until `act` has returned
-// true (it is called while the run writes), then to the end. The run writes
-// far more to its log after such a record than the pipe and the unit hold, so
-// it cannot end before the test has acted on its folder.
-ChildEnd run_acting(const TempDir& dir, int loops, const std::function<bool()>& act) {
-  const std::string pipe = dir.file("log.fifo");
-  EXPECT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-  EXPECT_GE(reader, 0);
-  fcntl(reader, F_SETPIPE_SZ, 4096);
-  enum { Reading, Acting, Draining } state = Reading;
-  int seen = 0, polls = 0;
-  std::string tail;  // the end of what was read, where a record may begin
-  Surroundings around;
-  around.send_when = [&] {
-    char buf[4096];
-    if (state == Reading) {
-      ssize_t n = 0;
-      while (seen < loops && (n = ::read(reader, buf, sizeof buf)) > 0) {
-        tail.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t at = tail.find("loop="); at != std::string::npos; at = tail.find("loop=", at + 1)) ++seen;
-        tail.erase(0, tail.size() > 4 ? tail.size() - 4 : 0);
-      }
-      if (seen >= loops) state = Acting;
-    }
-    if (state == Acting && act()) state = Draining;
-    // Without the act in five seconds the log is read all the same: the test
-    // fails instead of waiting for ever.
-    if (++polls > 5000) state = Draining;
-    if (state == Draining)
-      while (::read(reader, buf, sizeof buf) > 0) {
-      }
-    return false;
-  };
-  const ChildEnd r = run_quelmar_as(dir.path(), "run.inp", around);
-  ::close(reader);
-  EXPECT_EQ(state, Draining);
-  EXPECT_LT(polls, 5000) << "the test did not act within five seconds";
-  return r;
-}
-
 // What a user, another program or the file system does to a run's files while
 // the run writes them: the final name of a model file becomes a folder, or a
 // temporary file disappears. At the run's end the files cannot all take their
@@ -364,7 +336,7 @@ ChildEnd run_acting(const TempDir& dir, int loops, const std::function<bool()>& 
 TEST(FailedWrites, NamesThatCannotBeTakenAtTheEnd) {
   const std::string log = "! MDEBUG = 1 !\n! LOGDAT = log.fifo !\n";
   const std::string aermod_rows =
-      "QUELMAR 1\n" + log + sequence(3, 3600) + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" + period(2);
+      "QUELMAR 1\n" + log + user_sequence(3, 3600) + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" + january_period(2);
   struct Case {
     const char* what;
     std::string control;
