@@ -23,11 +23,19 @@ struct Input {
   std::string name;
 };
 
+// True when writing the file `name` would overwrite the file `other`: both
+// names lead to one plain file, or to none yet. A device or a pipe (the list
+// file and the debug log both sent to /dev/null) has nothing to overwrite.
+bool overwrites(const std::string& name, const std::string& other) {
+  const std::optional<io::FileStamp> s = io::stamp_of(name);
+  if (s && !s->regular) return false;
+  return io::same_file(name, other);
+}
+
 // True when `name` is one of the model files' names (any number), their lock
 // file or their journal, in their folder.
 bool model_file_name(const ModelFiles& m, const std::string& name) {
-  const std::string folder = m.folder.empty() ? "." : m.folder;
-  if (!io::same_file(io::folder_of(name), folder)) return false;
+  if (!io::same_file(io::folder_of(name), io::folder_of(m.folder + "x"))) return false;
   const std::string base = name.substr(name.rfind('/') + 1);
   const std::string lock = m.lock(), journal = m.journal();
   return m.number_of(base) != 0 || base == lock.substr(lock.rfind('/') + 1) ||
@@ -67,8 +75,8 @@ std::optional<std::string> refuse_file_names(const run::Run& run, std::string_vi
       return head + name + ", which is also " + what + ": " + writer + " would overwrite it";
     };
     for (const Input& input : inputs)
-      if (io::same_file(name, input.name)) return text(input.what);
-    if (with_log && io::same_file(name, io::host_path(in.LOGDAT.view()))) return text("the debug log");
+      if (overwrites(name, input.name)) return text(input.what);
+    if (with_log && overwrites(name, io::host_path(in.LOGDAT.view()))) return text("the debug log");
     if (model && model_file_name(*model, name)) return text("a model file of this run");
     return std::nullopt;
   };

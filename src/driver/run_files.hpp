@@ -20,7 +20,8 @@ namespace quelmar::driver {
 //    name of the run's model files (any file number, their lock file or
 //    journal): "***FATAL ERROR*** LSTDAT names NAME, which is also the control
 //    file: the list file would overwrite it". Names are compared as the run
-//    opens them, one file by its device and inode where it exists.
+//    opens them, one file by its device and inode where it exists; a device
+//    or a pipe (/dev/null) has nothing to overwrite.
 // The names are in the run's case already.
 std::optional<std::string> refuse_file_names(const run::Run& run, std::string_view ctlfile);
 

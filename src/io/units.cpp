@@ -41,6 +41,7 @@ struct Units::File {
   bool failed = false;  // a write failed: the unit takes nothing more
   bool through = false;  // every record goes to the file as it is written
   bool durable = false;  // synced to the disk when closed (a model file)
+  long long handed = 0;  // bytes from the start whose writing to the disk has begun
   long long lines = 0;  // records ended so far
 };
 
@@ -80,6 +81,20 @@ int name_not_takeable(const std::string& path) {
   const uid_t me = ::geteuid();
   if ((folder.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && folder.st_uid != me) return EPERM;
   return 0;
+}
+
+// The bytes of a model file written since the disk last began to write it,
+// at which it begins on them.
+constexpr long long kWriteBehind = 8LL << 20;
+
+// Begins writing the bytes [at, at + size) of a file to the disk, without
+// waiting for it (where the system offers that; the sync waits for them all).
+void start_writeback(int fd, long long at, long long size) {
+#ifdef __linux__
+  ::sync_file_range(fd, static_cast<off_t>(at), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd, (void)at, (void)size;
+#endif
 }
 
 // Makes a file's bytes durable; a pipe or a device that cannot be synced counts as done.
@@ -221,6 +236,12 @@ void Units::write_out(File& f, const char* data, std::size_t size) {
     data += n;
     size -= static_cast<std::size_t>(n);
     f.written += n;
+  }
+  // A model file is synced when it is whole; its bytes go to the disk while
+  // the run computes the rest, so that the sync then waits for little.
+  if (f.durable && f.written - f.handed >= kWriteBehind) {
+    start_writeback(f.fd, f.handed, f.written - f.handed);
+    f.handed = f.written;
   }
 }
 

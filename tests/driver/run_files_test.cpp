@@ -192,8 +192,8 @@ TEST(RunFiles, LinksAtTemporaryNamesAreNotWrittenThrough) {
 // would overwrite; every file stays as it was. So does an OUTPATH with an
 // OUTNAME that make a model-file name longer than 255 characters (here the
 // names from file 100 of NSEP 120 on, one character more than file 1's; the
-// message gives the last). A debug
-// log that the run does not write (MDEBUG 0) may bear any name.
+// message gives the last). A debug log that the run does not write (MDEBUG
+// 0) may bear any name, and a device takes both files.
 TEST(RunFiles, NamesThatWouldOverwriteAnotherFileOfTheRunStopItFirst) {
   const std::string aermod = "QUELMAR 1\n! MMET = 2 !\n! METDAT = met.sfc !\n! METDAT2 = met.pfl !\n"
                              "! RECINC = rec.inc !\n! MDSPMOD = 2 !\n! NSOURCES = 2 !\n" + kSteadySourFlare +
@@ -244,6 +244,7 @@ TEST(RunFiles, NamesThatWouldOverwriteAnotherFileOfTheRunStopItFirst) {
        "***FATAL ERROR*** OUTPATH and OUTNAME make file names longer than 255 characters: " + path + "/" + name +
            "_120.da..."},
       {"a debug log that is not written", twenty_four("! MDEBUG = 0 !\n! LOGDAT = run.inp !\n"), ""},
+      {"list file and debug log both thrown away", twenty_four(log + "/dev/null !\n! LSTDAT = /dev/null !\n"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
