@@ -51,6 +51,7 @@ struct Units::Temporary {
   std::string final;  // its own name
   int slot = -1;      // its slot among the names that a signal handler removes
   std::string what;   // the kind of file, once whole
+  int fd = -1;        // the whole file, kept open to be synced at the publication
 };
 
 namespace {
@@ -96,6 +97,11 @@ void start_writeback(int fd, long long at, long long size) {
   (void)fd, (void)at, (void)size;
 #endif
 }
+
+// Whole model files kept open, to be synced together before the first takes
+// its name (one sync of the file system's journal then covers them all); a
+// file made whole beyond them is synced when it is closed.
+constexpr std::size_t kKeptOpen = 64;
 
 // Makes a file's bytes durable; a pipe or a device that cannot be synced counts as done.
 int sync_file(int fd) {
@@ -272,14 +278,32 @@ void Units::close_file(File& f, bool keep_contents) {
   }
   f.fd = -1;
   if (f.through) set_stop_record_file(-1);  // before the descriptor can be taken by another file
-  // A model file is on the disk before any file takes its name.
+  // A model file is on the disk before any file takes its name: synced here,
+  // or kept open for publish_all to sync.
   if (keep_contents && !f.failed && f.durable) {
+    const auto t = std::find_if(temporaries_.begin(), temporaries_.end(),
+                                [&](const Temporary& x) { return x.path == f.path; });
+    if (t != temporaries_.end() && t->fd < 0 && kept_open_ < kKeptOpen) {
+      start_writeback(fd, f.handed, f.written - f.handed);
+      t->fd = fd;
+      ++kept_open_;
+      return;
+    }
     if (const int err = sync_file(fd)) {
       ::close(fd);
       write_failed(f, err);
     }
   }
   if (::close(fd) != 0 && keep_contents && !f.failed && errno != EINTR) write_failed(f, errno);
+}
+
+int Units::sync_kept(Temporary& t) {
+  if (t.fd < 0) return 0;
+  int err = sync_file(t.fd);
+  if (::close(t.fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  t.fd = -1;
+  --kept_open_;
+  return err;
 }
 
 void Units::close(int unit) {
@@ -315,6 +339,11 @@ void refuse_bad_fields(const std::string& file, long long line, const Layout::Ba
 
 void Units::remove_temporary(std::vector<Temporary>& list, std::size_t index) {
   Temporary& t = list[index];
+  if (t.fd >= 0) {  // closed unsynced: the file goes
+    ::close(t.fd);
+    t.fd = -1;
+    --kept_open_;
+  }
   ::unlink(t.path.c_str());
   release_temporary(t.slot);
   finals_.erase(t.final);
@@ -349,6 +378,9 @@ std::optional<Units::Unpublished> Units::publish_all(const std::string& journal)
   if (whole_.empty()) return std::nullopt;
   for (const Temporary& t : whole_)
     if (const int err = name_not_takeable(t.final)) return unpublished(t.path, err);
+  for (Temporary& t : whole_)
+    if (const int err = sync_kept(t))
+      return Unpublished{t.final, reason(err), "***FATAL ERROR*** cannot write " + t.final + ": " + reason(err)};
   std::vector<std::string> folders;  // where the files take their names
   for (const Temporary& t : whole_) {
     const std::string folder = folder_of(t.final);

@@ -210,6 +210,8 @@ class Units {
   [[noreturn]] void write_failed(File& f, int err);
   void close_file(File& f, bool keep_contents);
   void remove_temporary(std::vector<Temporary>& list, std::size_t index);
+  // Syncs and closes a whole file kept open: 0, or the system's reason.
+  int sync_kept(Temporary& t);
   void release_lock();
   bool is_temporary(const File& f) const;
 
@@ -225,6 +227,7 @@ class Units {
   std::vector<std::string> published_;
   NameFunction rename_ = system_rename;
   NameFunction link_ = system_link;
+  std::size_t kept_open_ = 0;  // whole files kept open to be synced at the publication
   int lock_fd_ = -1;          // the lock of the run's name pattern, when taken
   std::string lock_path_;
   std::map<int, std::pair<std::string, std::optional<FileStamp>>> read_stamps_;  // unit -> file, stamp at its opening
