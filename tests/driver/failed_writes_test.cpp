@@ -63,68 +63,58 @@ TEST(FailedWrites, ListFileAndDebugLogOnAFullDisk) {
 
 // A run started with standard input, output or error closed, as schedulers and
 // services start jobs, on the control file of its default name: every file is
-// the one a normal run writes (the console's records go nowhere, not into the
-// first file that the run opens), and the run ends normally.
+// the one that the run writes with them open (the console's records and what
+// goes to standard error go nowhere, not into the first file that the run
+// opens), and the run ends as that run does: normally, or with status 1 at an
+// input error, which it reports on standard error too.
 TEST(FailedWrites, ClosedStandardDescriptorsAreNotTakenByFiles) {
-  const std::string control = "QUELMAR 1\n! NSEP = 24 !\n" + user_sequence(3, 1200) + kSteadySourFlare + kCalpuffFlareFile + january_period(1);
-  TempDir normal;
-  write_file(normal.file("quelmar.inp"), control);
-  ASSERT_EQ(run_quelmar(normal.path(), "").status, 0);
-  // The list file without its CPU time, which differs from run to run.
+  struct Case {
+    const char* what;
+    std::string control;
+    int status;
+  };
+  const Case cases[] = {
+      {"a complete run",
+       "QUELMAR 1\n! NSEP = 24 !\n" + user_sequence(3, 1200) + kSteadySourFlare + kCalpuffFlareFile + january_period(1),
+       0},
+      {"a run that stops at an input error", "QUELMAR 1\n! MMET = 0 !\n" + kSteadySourFlare + january_period(1), 1},
+  };
+  // The list file without its CPU time and time of day, which differ from run to run.
   auto listed = [](const std::string& path) {
     std::vector<std::string> recs = file_records(path);
-    recs.erase(std::remove_if(recs.begin(), recs.end(), [](const std::string& r) { return r.rfind(" CPU Time", 0) == 0; }),
+    recs.erase(std::remove_if(recs.begin(), recs.end(),
+                              [](const std::string& r) {
+                                return r.rfind(" CPU Time", 0) == 0 || (r.size() == 9 && r[3] == ':' && r[6] == ':');
+                              }),
                recs.end());
     return recs;
   };
-  for (const std::vector<int>& closed : {std::vector<int>{0, 1}, {1}, {0, 1, 2}, {2}}) {
-    std::string which;
-    for (int fd : closed) which += std::to_string(fd) + " ";
-    SCOPED_TRACE("closed: " + which);
-    TempDir dir;
-    write_file(dir.file("quelmar.inp"), control);
-    Surroundings around;
-    around.closed = closed;
-    const ChildEnd r = run_quelmar_as(dir.path(), "", around);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(folder_names(dir), folder_names(normal));
-    for (const std::string& f : folder_names(normal)) {
-      if (f == "run.lst") {
-        EXPECT_EQ(listed(dir.file(f)), listed(normal.file(f)));
-      } else {
-        EXPECT_TRUE(read_file(dir.file(f)) == read_file(normal.file(f))) << f << " differs from a normal run's";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir normal;
+    write_file(normal.file("quelmar.inp"), c.control);
+    const ProcessResult open = run_quelmar(normal.path(), "");
+    ASSERT_EQ(open.status, c.status);
+    ASSERT_EQ(open.err.empty(), c.status == 0) << open.err;
+    for (const std::vector<int>& closed : {std::vector<int>{0, 1}, {1}, {0, 1, 2}, {2}}) {
+      std::string which;
+      for (int fd : closed) which += std::to_string(fd) + " ";
+      SCOPED_TRACE("closed: " + which);
+      TempDir dir;
+      write_file(dir.file("quelmar.inp"), c.control);
+      Surroundings around;
+      around.closed = closed;
+      const ChildEnd r = run_quelmar_as(dir.path(), "", around);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(folder_names(dir), folder_names(normal));
+      for (const std::string& f : folder_names(normal)) {
+        if (f == "run.lst") {
+          EXPECT_EQ(listed(dir.file(f)), listed(normal.file(f)));
+        } else {
+          EXPECT_TRUE(read_file(dir.file(f)) == read_file(normal.file(f))) << f << " differs from a normal run's";
+        }
       }
     }
-  }
-}
-
-// The same for a run that stops at input errors, which it reports on standard
-// error too: with standard error closed at the start, none of that reaches
-// its list file (which would otherwise take standard error's number), and the
-// list file is the one that a run with standard error open writes.
-TEST(FailedWrites, AClosedStandardErrorIsNotTakenByTheListFileOfARunThatStops) {
-  const std::string control = "QUELMAR 1\n! MMET = 0 !\n" + kSteadySourFlare + january_period(1);
-  // The list file without its time of day, which differs from run to run.
-  auto listed = [](const std::string& path) {
-    std::vector<std::string> recs = file_records(path);
-    if (recs.size() >= 2) recs.erase(recs.end() - 2);
-    return recs;
-  };
-  TempDir normal;
-  write_file(normal.file("quelmar.inp"), control);
-  const ProcessResult stopped = run_quelmar(normal.path(), "");
-  ASSERT_EQ(stopped.status, 1);
-  ASSERT_EQ(stopped.err, "FATAL ERROR: Unknown setting for MMET=           0\nNumber of errors in input file:           1\n");
-  for (const std::vector<int>& closed : {std::vector<int>{2}, {0, 1, 2}}) {
-    SCOPED_TRACE(closed.size());
-    TempDir dir;
-    write_file(dir.file("quelmar.inp"), control);
-    Surroundings around;
-    around.closed = closed;
-    const ChildEnd r = run_quelmar_as(dir.path(), "", around);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(folder_names(dir), folder_names(normal));
-    EXPECT_EQ(listed(dir.file("run.lst")), listed(normal.file("run.lst")));
   }
 }
 
