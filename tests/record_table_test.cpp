@@ -10,6 +10,8 @@
 // <value>. The expression ends at a semicolon, a ternary's ? or :, a comma
 // between function arguments, or the bracket that closes around it (unless a +
 // follows). A comma inside braces goes on: the items of a free-format record.
+// A text that initializes a variable may be written with more after it: its
+// end stays open.
 // The quoted texts of a fixed layout ("(/TR1,'ERROR in ...',A)") are read the
 // same way, up to the layout's next slash.
 //
@@ -24,7 +26,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -164,10 +165,25 @@ std::vector<Token> tokens(const std::string& s) {
       continue;
     }
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      // A word or a number (with its digit separators).
+      const bool number = std::isdigit(static_cast<unsigned char>(c));
       const std::size_t b = i;
-      while (i < n && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' || s[i] == '.')) ++i;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' || s[i] == '.' ||
+                       (number && s[i] == '\''))) ++i;
       const std::string word = s.substr(b, i - b);
       if (i < n && s[i] == '"' && (word == "u8" || word == "u" || word == "U" || word == "L")) continue;
+      if (i < n && s[i] == '"' && (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR")) {
+        // A raw literal: R"delim( ... )delim", taken as it is written.
+        const std::size_t open_paren = s.find('(', i);
+        const std::string end = ")" + s.substr(i + 1, open_paren - i - 1) + "\"";
+        const std::size_t e = s.find(end, open_paren);
+        const std::size_t stop = e == std::string::npos ? n : e;
+        const std::string text = s.substr(open_paren + 1, stop - open_paren - 1);
+        push(Token::Literal, text);
+        line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        i = e == std::string::npos ? n : e + end.size();
+        continue;
+      }
       push(Token::Other, word);
       continue;
     }
@@ -481,10 +497,12 @@ struct ScanCase {
 
 TEST(RecordScan, FindsTheTextsOfTheWaysThatTheSourcesWriteThem) {
   const std::vector<ScanCase> cases = {
-      {"items of a free-format record", R"src(u.free(lst, {"WARNING: only the first NSEQ SEQ lines are used, NSEQ=", in.NSEQ});)src",
+      {"items of a free-format record",
+       R"src(u.free(lst, {"WARNING: only the first NSEQ SEQ lines are used, NSEQ=", in.NSEQ});)src",
        {"WARNING: only the first NSEQ SEQ lines are used, NSEQ=<value>"}},
       {"values between literals",
-       R"src(u.free(lst, {"FATAL ERROR: " + b.key + " is longer than " + std::to_string(b.limit) + " characters: " + b.value});)src",
+       R"src(u.free(lst, {"FATAL ERROR: " + b.key + " is longer than " + std::to_string(b.limit) + )src"
+       R"src(" characters: " + b.value});)src",
        {"FATAL ERROR: <value> is longer than <value> characters: <value>"}},
       {"a literal wrapped in std::string",
        R"src(u.free(lst, {std::string("WARNING: the ") + c.name + " mole fractions do not sum to 1, sum=", sum});)src",
@@ -498,7 +516,8 @@ TEST(RecordScan, FindsTheTextsOfTheWaysThatTheSourcesWriteThem) {
       {"a function argument ends at the comma",
        R"src(report("*** ERROR *** bad calc in FM", "FM_check :", w_.FM_check);)src", {"*** ERROR *** bad calc in FM"}},
       {"both sides of a ternary",
-       R"src(const std::string head = st == End ? "Error- end of file before " + what : "Error- cannot read " + what;)src",
+       R"src(const std::string head = st == End ? "Error- end of file before " + what : )src"
+       R"src("Error- cannot read " + what;)src",
        {"Error- end of file before <value>", "Error- cannot read <value>"}},
       {"a thrown stop, and texts kept in variables, which may be written with more after them",
        "throw io::Stop{\"***FATAL ERROR*** cannot write \" + f.shown + \": \" + reason(err)};\n"
@@ -507,6 +526,9 @@ TEST(RecordScan, FindsTheTextsOfTheWaysThatTheSourcesWriteThem) {
        "return \"***FATAL ERROR*** run stopped by SIGINT\";",
        {"***FATAL ERROR*** cannot write <value>: <value>", "HALTED in routine BLOWDOWN()<value>",
         "***FATAL ERROR*** a value does not fit<value>", "***FATAL ERROR*** run stopped by SIGINT"}},
+      {"raw literals and digit separators",
+       "g(R\"x(WARNING: a \"raw\" one)x\"); int b = 1'000; f(\"ERROR: after\", 'c');",
+       {"WARNING: a \"raw\" one", "ERROR: after"}},
       {"a record that begins with blanks", R"src(u.free(unit, {" *** BAD PARAMETER *** in x"});)src",
        {"*** BAD PARAMETER *** in x"}},
       {"comments, includes, escapes and other literals are no records",
@@ -598,7 +620,8 @@ TEST(RecordTable, HoldsOnlyTextsThatTheSourcesWrite) {
     for (const std::string& t : r.texts) {
       const bool written = std::any_of(texts.begin(), texts.end(),
                                        [&](const SourceText& st) { return holds(st, t, st.bare()); });
-      if (!written) ADD_FAILURE() << "docs/guide.md:" << r.line << ": no source in src/ writes the row's text\n    " << t;
+      if (!written)
+        ADD_FAILURE() << "docs/guide.md:" << r.line << ": no source in src/ writes the row's text\n    " << t;
     }
   }
 }
