@@ -56,6 +56,11 @@ constexpr const char* kUsage[] = {
     "",
     "  -h, --help   show this text",
     "  --version    show the program's version and level",
+    "",
+    "The manual: README.md at the top of the source, docs/keywords.md (every",
+    "keyword) and docs/guide.md (the model files, every warning and error); where",
+    "the program is installed, all three are in share/doc/quelmar under the",
+    "installation prefix (/usr/local/share/doc/quelmar by default).",
 };
 
 // The error end: the termination text where it can be read, every unit closed.

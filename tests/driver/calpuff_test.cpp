@@ -334,6 +334,63 @@ TEST(CalpuffLoop, ZeroDurationRowsAreRefused) {
   EXPECT_FALSE(fs::exists(dir.file("out_01.dat")));
 }
 
+// A vessel's table is built again at every step with the first table's count
+// of puffs: with equal durations counted from PUFFDUR, PUFFDUR sets only that
+// count, and the files' puffs share the release time equally. The vessel of
+// vessel_debug.inp (methane-rich gas of 18.22 g/mol, cp 36.5 J/(mol K) at
+// 288.15 K, so k = 1.295; 37.70 m3 at 5101.2 kPa and 290 K hold 1453.6 kg,
+// which leave through 50 mm at 14.68 kg/s: tau = 99.0 s; the fall to 151.2 kPa
+// releases F = 0.9704, in TEND = -tau ln(1 - F) = 348.4 s) makes NINT(348.4/100)
+// = 3 puffs in the first table, and the files' puffs last NINT(348.4/3) = 116 s.
+TEST(CalpuffLoop, AVesselsPuffDurationSetsOnlyItsCountOfPuffs) {
+  const std::string vessel = read_file(source_path("tests/data/driver/vessel_debug.inp"));
+  auto with = [&](const std::string& npuffs, const std::string& puffdur) {
+    std::string text;
+    for (const std::string& line : text_lines(vessel)) {
+      if (line.rfind("! NPUFFS", 0) == 0) text += "! NPUFFS = " + npuffs + " !\n";
+      else if (line.rfind("! PUFFDUR", 0) == 0) text += "! PUFFDUR = " + puffdur + " !\n";
+      else text += line + "\n";
+    }
+    return text;
+  };
+  TempDir counted, fixed;
+  write_file(counted.file("run.inp"), with("0", "100"));
+  write_file(fixed.file("run.inp"), with("3", "900"));
+  for (const TempDir* d : {&counted, &fixed}) ASSERT_EQ(run_quelmar(d->path(), "run.inp").status, 0);
+
+  // The debug log's first table: 3 puffs of 100 s.
+  const auto log = file_records(counted.file("vessel.log"));
+  ASSERT_GE(log.size(), 5u);
+  EXPECT_EQ(log[1], " npuffs=           3");
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(log[i].substr(25), "   100.000000000000     ") << log[i];
+  // The flare file: 3 puffs of 116 s, then the gap to the end of the hour.
+  const auto recs = file_records(counted.file("vessel_01.dat"));
+  std::vector<std::string> times;
+  for (std::size_t i = 19; i < recs.size(); i += 2) times.push_back(recs[i]);
+  EXPECT_EQ(times, (std::vector<std::string>{
+                       "   2020 153  0    0   2020 153  0  116", "   2020 153  0  116   2020 153  0  232",
+                       "   2020 153  0  232   2020 153  0  348", "   2020 153  0  348   2020 153  1    0"}));
+  // The same files as the count given outright, whatever PUFFDUR says then.
+  EXPECT_TRUE(read_file(counted.file("vessel_01.dat")) == read_file(fixed.file("vessel_01.dat")));
+}
+
+// Every hour of a day with a wind speed of 900 m/s is missing; the list file
+// counts the hours in which steps begin: 12 steps of two hours count 12, and
+// 24 puffs of a quarter of an hour, each followed by its gap, count 24.
+TEST(CalpuffLoop, MissingMeteorologyCountsTheHoursInWhichStepsBegin) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"! PUFFDUR = 7200 !\n", "          12"}, {"! PUFFDUR = 900 !\n", "          24"}};
+  for (const auto& [steps, count] : cases) {
+    TempDir dir;
+    write_file(dir.file("run.inp"), control(std::string("! WINDSP = 900 !\n") + steps, 23));
+    ASSERT_EQ(run_quelmar(dir.path(), "run.inp").status, 0) << steps;
+    EXPECT_EQ(starting_with(file_records(dir.file("run.lst")), " WARNING: meteorology"),
+              std::vector<std::string>{std::string(" WARNING: meteorology missing in") + count +
+                                       " hours; the last valid hour was used"})
+        << steps;
+  }
+}
+
 TEST(CalpuffLoop, FileNamesFollowTheCaseAndTheFolder) {
   TempDir dir;
   // Upper case without LCFILES; the backslash that joins folder and name is a

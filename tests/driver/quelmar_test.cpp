@@ -105,6 +105,14 @@ TEST(MainProgram, HelpAndVersion) {
     for (const char* part : {"quelmar.inp", "relative to the current folder", "Exit status: 0", "--version"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
     for (const std::string& line : text_lines(r.out)) EXPECT_LE(line.size(), 78u) << line;
+    // It ends with where the manual is, in the source and installed.
+    const std::string manual =
+        "\nThe manual: README.md at the top of the source, docs/keywords.md (every\n"
+        "keyword) and docs/guide.md (the model files, every warning and error); where\n"
+        "the program is installed, all three are in share/doc/quelmar under the\n"
+        "installation prefix (/usr/local/share/doc/quelmar by default).\n";
+    ASSERT_GE(r.out.size(), manual.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - manual.size()), manual);
     EXPECT_TRUE(r.err.empty());
   }
   const ProcessResult v = run_quelmar(dir.path(), "--version");
