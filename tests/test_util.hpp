@@ -196,6 +196,32 @@ inline const std::string kCalpuffFlareFile =
     "! MDSPMOD = 1 !\n! SNAME = F1 !\n! PMAP = UTM !\n! UTMHEM = N !\n! IUTMZN = 12 !\n! ABTZ = UTC-0700 !\n"
     "! DATUM = WGS-84 !\n! NSPEC = 2 !\n! CHEMLST = SO2,H2S !\n! MW = 64.0638,34.0809 !\n! EMIT = 0, 0.25 !\n";
 
+// The key of a control line: the text between its first "!" and the "=" (or
+// the next "!") after it, without the blanks and TABs around it; empty for a
+// line without "!".
+inline std::string line_key(const std::string& line) {
+  const std::size_t bang = line.find('!');
+  if (bang == std::string::npos) return "";
+  const std::size_t end = line.find_first_of("=!", bang + 1);
+  std::string key = line.substr(bang + 1, end == std::string::npos ? std::string::npos : end - bang - 1);
+  const std::size_t b = key.find_first_not_of(" \t"), e = key.find_last_not_of(" \t");
+  return b == std::string::npos ? "" : key.substr(b, e - b + 1);
+}
+
+// Control lines (each ended by a line feed): those of `first`, then those of
+// `rest` whose key no line of `first` gives. A key of `first` thus takes the
+// place of that key in `rest` instead of standing on a second line, which the
+// list file would warn of.
+inline std::string replacing(const std::string& first, const std::string& rest) {
+  std::vector<std::string> keys;
+  for (const std::string& l : text_lines(first))
+    if (!line_key(l).empty()) keys.push_back(line_key(l));
+  std::string text = first;
+  for (const std::string& l : text_lines(rest))
+    if (std::find(keys.begin(), keys.end(), line_key(l)) == keys.end() || line_key(l).empty()) text += l + "\n";
+  return text;
+}
+
 // ---------------------------------------------------------------- the program
 
 struct ProcessResult {

@@ -128,8 +128,11 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
     return error_end(run);
   }
   if (!u.open_write(io::LST, in.LSTDAT.view())) {
-    for (int unit : {io::CONSOLE, io::ERR})
+    const std::string note = upper_case_note(run, run.findings.written.LSTDAT);
+    for (int unit : {io::CONSOLE, io::ERR}) {
       u.free(unit, {"Error opening LSTDAT: ", io::host_path(in.LSTDAT.view()), ": ", u.open_error()});
+      if (!note.empty()) u.free(unit, {note});
+    }
     return error_end(run);
   }
   // A run that is stopped or killed leaves every record of the list file
@@ -141,8 +144,11 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
   run.stdc.LOGON = 0;
   if (in.MDEBUG == 1 && in.LOGDAT.len_real() >= 1) {
     if (!u.open_write(io::LOG, in.LOGDAT.view())) {
-      for (int unit : {io::CONSOLE, io::LST, io::ERR})
+      const std::string note = upper_case_note(run, run.findings.written.LOGDAT);
+      for (int unit : {io::CONSOLE, io::LST, io::ERR}) {
         u.free(unit, {"Error opening LOGDAT: ", io::host_path(in.LOGDAT.view()), ": ", u.open_error()});
+        if (!note.empty()) u.free(unit, {note});
+      }
       return error_end(run);
     }
     run.stdc.LOGON = 1;
@@ -166,6 +172,8 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
   }
 
   if (!prepare_run(run)) return error_end(run);
+  warn_sequence_restart(run, io::LST);
+  warn_outpath_without_separator(run, io::LST);
 
   if (in.MDSPMOD == 1 && !MKFILCP(run, io::OUT, io::LST, io::MET, io::LOG)) return error_end(run);
   if (in.MDSPMOD == 2 && !MKFILAM(run, io::OUT, io::LST, io::MET, io::LOG)) return error_end(run);
@@ -175,8 +183,11 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
   // files as they were. A stop signal waits from now until the run has ended.
   const io::StopSignalsHeld held;
   if (const std::optional<io::Units::Unpublished> failed = u.publish_all()) {
-    for (int unit : {io::CONSOLE, io::LST, io::ERR})
+    const std::string note = upper_case_note(run, model_names_written(run));
+    for (int unit : {io::CONSOLE, io::LST, io::ERR}) {
       u.free(unit, {"Error opening ", failed->what, ": ", failed->name, ": ", failed->reason});
+      if (!note.empty()) u.free(unit, {note});
+    }
     return error_end(run);
   }
   warn_foreign_files(run, io::LST);
