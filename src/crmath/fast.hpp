@@ -1,6 +1,6 @@
 // The fast evaluations of the correctly rounded elementary functions
 // (crmath.hpp), included by crmath.cpp (products by Dekker's method, for every
-// CPU) and by crmath_fused.cpp (products by the fused multiply-add, compiled
+// CPU) and by fused.cpp (products by the fused multiply-add, compiled
 // for the CPUs that have it). Both compute the same numbers: the products are
 // exact either way. Everything here has internal linkage, so that each of the
 // two files keeps its own copy, compiled for its own CPUs.
@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/crmath_tables.hpp"
+#include "crmath/tables.hpp"
 
 static_assert(std::numeric_limits<double>::is_iec559, "IEEE double arithmetic is required");
 static_assert(FLT_EVAL_METHOD == 0, "double expressions must be evaluated in double precision");

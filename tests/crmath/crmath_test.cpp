@@ -2,7 +2,7 @@
 // from the ranges the flare physics, the readers and the drivers use, with the
 // exact and near midpoints of the integral powers, the special values of the
 // C standard, and the tables against MPFR entry by entry.
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "common/crmath_tables.hpp"
+#include "crmath/tables.hpp"
 
 namespace quelmar::crmath {
 namespace {
