@@ -19,38 +19,15 @@
 #include <vector>
 
 #include "crmath/tables.hpp"
+#include "reference.hpp"
 
 namespace quelmar::crmath {
 namespace {
 
-using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
-using Binary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-
-// The value rounded to nearest from MPFR at 53 bits; the arguments are normal
-// and so are the results here, so the default exponent range is right.
-double ref1(Unary f, double x) {
-  MPFR_DECL_INIT(a, 53);
-  MPFR_DECL_INIT(r, 53);
-  mpfr_set_d(a, x, MPFR_RNDN);
-  f(r, a, MPFR_RNDN);
-  return mpfr_get_d(r, MPFR_RNDN);
-}
-double ref2(Binary f, double x, double y) {
-  MPFR_DECL_INIT(a, 53);
-  MPFR_DECL_INIT(b, 53);
-  MPFR_DECL_INIT(r, 53);
-  mpfr_set_d(a, x, MPFR_RNDN);
-  mpfr_set_d(b, y, MPFR_RNDN);
-  f(r, a, b, MPFR_RNDN);
-  return mpfr_get_d(r, MPFR_RNDN);
-}
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-std::string hex(double x) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%a", x);
-  return b;
-}
+using test::bits;
+using test::hex;
+using test::ref1;
+using test::ref2;
 
 // Arguments: uniform or log-uniform between the ends, from a fixed seed.
 class Draw {
