@@ -200,11 +200,11 @@ TEST(CrMath, LogAndExpMatchMpfr) {
   // 1 - F next to 1 and density ratios; exp of the vessel decays and the
   // combustion-efficiency exponent.
   const std::pair<double, double> log_ranges[] = {{200, 6000}, {0.01, 0.5}, {1e-6, 1.0}, {0.999, 1.001}, {1e-3, 1e3}};
-  for (auto [lo, hi] : log_ranges) {
+  for (const auto& range : log_ranges) {
     compare(
         20000,
         [&] {
-          return Args{d.log_uniform(lo, hi), 0};
+          return Args{d.log_uniform(range.first, range.second), 0};
         },
         [](Args a) { return log(a.first); }, [](const Kernels& k, Args a, double& r) { return k.log(a.first, r); },
         [](Args a) { return ref1(mpfr_log, a.first); }, "log");
@@ -224,11 +224,11 @@ TEST(CrMath, LogAndExpMatchMpfr) {
       EXPECT_EQ(bits(exp(x)), bits(ref1(mpfr_exp, x))) << hex(x);
   }
   const std::pair<double, double> exp_ranges[] = {{-50, 0}, {-1, 1}, {-700, 700}, {-1e-6, 1e-6}};
-  for (auto [lo, hi] : exp_ranges) {
+  for (const auto& range : exp_ranges) {
     compare(
         20000,
         [&] {
-          return Args{d.uniform(lo, hi), 0};
+          return Args{d.uniform(range.first, range.second), 0};
         },
         [](Args a) { return exp(a.first); }, [](const Kernels& k, Args a, double& r) { return k.exp(a.first, r); },
         [](Args a) { return ref1(mpfr_exp, a.first); }, "exp");
