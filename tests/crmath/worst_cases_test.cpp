@@ -229,18 +229,16 @@ TEST(CrMathHardCases, ValuesOnceWrongAreCorrectlyRounded) {
 // |x| = 707, and what it decides must be right on both sides of that edge.
 TEST(CrMathHardCases, ExpNearUnderflowAndOverflow) {
   struct Range {
-    double lo, hi;
+    double lo, hi, edge;  // edge: the end of the fast evaluation's range
   };
-  for (const Range r : {Range{-745.2, -707.0}, Range{707.0, 709.8}}) {
+  for (const Range r : {Range{-745.2, -707.0, -707.0}, Range{707.0, 709.8, 707.0}}) {
     Faults faults(kExp);
     const int n = 20000;
     for (int i = 0; i <= n; ++i) faults.check(r.lo + (r.hi - r.lo) * i / n);
-    // Every double next to the ends of the fast evaluation's range.
-    for (double edge : {-707.0, 707.0}) {
-      double x = edge;
-      for (int i = 0; i < 50; ++i) x = std::nextafter(x, -2 * edge);
-      for (int i = 0; i < 100; ++i, x = std::nextafter(x, 2 * edge)) faults.check(x);
-    }
+    // The 150 doubles around the edge, 50 of them inside.
+    double x = r.edge;
+    for (int i = 0; i < 50; ++i) x = std::nextafter(x, 0.0);
+    for (int i = 0; i < 150; ++i, x = std::nextafter(x, 2 * r.edge)) faults.check(x);
     faults.expect_none("[" + hex(r.lo) + ", " + hex(r.hi) + "]");
   }
   // The last finite result and the first overflow.
