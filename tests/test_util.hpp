@@ -230,11 +230,14 @@ struct ProcessResult {
 };
 
 // Runs the quelmar program in `cwd` with the given argument string; `env`,
-// when given, holds NAME=VALUE settings of its environment (as `env` takes them).
-inline ProcessResult run_quelmar(const fs::path& cwd, const std::string& args, const std::string& env = "") {
+// when given, holds NAME=VALUE settings of its environment (as `env` takes them),
+// and `launcher`, when given, the command that starts the program (an emulator).
+inline ProcessResult run_quelmar(const fs::path& cwd, const std::string& args, const std::string& env = "",
+                                 const std::string& launcher = "") {
   const std::string out = (cwd / ".stdout").string(), err = (cwd / ".stderr").string();
-  const std::string cmd = "cd '" + cwd.string() + "' && " + (env.empty() ? "" : "env " + env + " ") + "'" +
-                          std::string(QUELMAR_BINARY) + "' " + args + " > '" + out + "' 2> '" + err + "' < /dev/null";
+  const std::string cmd = "cd '" + cwd.string() + "' && " + (env.empty() ? "" : "env " + env + " ") +
+                          (launcher.empty() ? "" : launcher + " ") + "'" + std::string(QUELMAR_BINARY) + "' " + args +
+                          " > '" + out + "' 2> '" + err + "' < /dev/null";
   const int raw = std::system(cmd.c_str());
   ProcessResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -35,7 +35,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "common/utils.hpp"
 #include "io/format.hpp"
 #include "io/stop.hpp"
