@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "controls.hpp"
 #include "driver/quelmar.hpp"
 #include "io/temporaries.hpp"

@@ -212,6 +212,32 @@ inline std::string user_sequence(int rows, int seconds) {
   return s;
 }
 
+// The key of a control line: the text between its first "!" and the "=" (or
+// the next "!") after it, without the blanks and TABs around it; empty for a
+// line without "!".
+inline std::string line_key(const std::string& line) {
+  const std::size_t bang = line.find('!');
+  if (bang == std::string::npos) return "";
+  const std::size_t end = line.find_first_of("=!", bang + 1);
+  std::string key = line.substr(bang + 1, end == std::string::npos ? std::string::npos : end - bang - 1);
+  const std::size_t b = key.find_first_not_of(" \t"), e = key.find_last_not_of(" \t");
+  return b == std::string::npos ? "" : key.substr(b, e - b + 1);
+}
+
+// Control lines (each ended by a line feed): those of `first`, then those of
+// `rest` whose key no line of `first` gives. A key of `first` thus takes the
+// place of that key in `rest` instead of standing on a second line, which the
+// list file would warn of.
+inline std::string replacing(const std::string& first, const std::string& rest) {
+  std::vector<std::string> keys;
+  for (const std::string& l : text_lines(first))
+    if (!line_key(l).empty()) keys.push_back(line_key(l));
+  std::string text = first;
+  for (const std::string& l : text_lines(rest))
+    if (std::find(keys.begin(), keys.end(), line_key(l)) == keys.end() || line_key(l).empty()) text += l + "\n";
+  return text;
+}
+
 // ---------------------------------------------------------------- the program
 
 struct ProcessResult {
@@ -220,11 +246,14 @@ struct ProcessResult {
 };
 
 // Runs the quelmar program in `cwd` with the given argument string; `env`,
-// when given, holds NAME=VALUE settings of its environment (as `env` takes them).
-inline ProcessResult run_quelmar(const fs::path& cwd, const std::string& args, const std::string& env = "") {
+// when given, holds NAME=VALUE settings of its environment (as `env` takes them),
+// and `launcher`, when given, the command that starts the program (an emulator).
+inline ProcessResult run_quelmar(const fs::path& cwd, const std::string& args, const std::string& env = "",
+                                 const std::string& launcher = "") {
   const std::string out = (cwd / ".stdout").string(), err = (cwd / ".stderr").string();
-  const std::string cmd = "cd '" + cwd.string() + "' && " + (env.empty() ? "" : "env " + env + " ") + "'" +
-                          std::string(QUELMAR_BINARY) + "' " + args + " > '" + out + "' 2> '" + err + "' < /dev/null";
+  const std::string cmd = "cd '" + cwd.string() + "' && " + (env.empty() ? "" : "env " + env + " ") +
+                          (launcher.empty() ? "" : launcher + " ") + "'" + std::string(QUELMAR_BINARY) + "' " + args +
+                          " > '" + out + "' 2> '" + err + "' < /dev/null";
   const int raw = std::system(cmd.c_str());
   ProcessResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

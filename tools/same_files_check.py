@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Runs 50 cases of the program twice, as it is and with glibc told to take its
-code paths for a CPU without FMA and AVX2, and counts the output files that
-differ. With correctly rounded elementary functions none may differ.
+"""Runs 50 cases of the program twice, on this machine and on an emulated CPU
+without FMA and AVX (qemu-x86_64 -cpu Nehalem, Debian qemu-user), and counts
+the output files that differ. With correctly rounded elementary functions none
+may differ: on the emulated CPU the functions take their plain evaluations and
+the C library its code for such CPUs.
 
 Usage: tools/same_files_check.py PROGRAM [WORKDIR]
 
@@ -10,9 +12,9 @@ Houston year in data/met (both model paths, user sequences, vessel blowdowns,
 the three decays, assist streams, flame-outs, debug logs, AERMET, time-series
 and fixed meteorology). Every output file is compared byte for byte, the list
 file without its CPU time and clock time. WORKDIR (a temporary folder by default) keeps
-the outputs of both runs under plain/ and tunable/ for a closer look.
+the outputs of both runs under here/ and nehalem/ for a closer look.
 Prints one line per case that differs and a summary; exits 1 when any file
-differs or a run fails.
+differs or a run fails, 2 when qemu-x86_64 is not installed.
 """
 import os
 import re
@@ -21,7 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-TUNABLE = "glibc.cpu.hwcaps=-AVX2,-FMA,-AVX512F"
+EMULATOR = ["qemu-x86_64", "-cpu", "Nehalem"]
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 EXAMPLES = [
@@ -208,26 +210,26 @@ def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     program = os.path.abspath(sys.argv[1])
+    if shutil.which(EMULATOR[0]) is None:
+        print(f"{EMULATOR[0]} is not installed (Debian: apt-get install qemu-user)", file=sys.stderr)
+        return 2
     work = sys.argv[2] if len(sys.argv) == 3 else tempfile.mkdtemp(prefix="same-files-")
     os.makedirs(work, exist_ok=True)
     runs = {}
-    for label, env_extra in (("plain", {}), ("tunable", {"GLIBC_TUNABLES": TUNABLE})):
+    for label, launcher in (("here", []), ("nehalem", EMULATOR)):
         root = os.path.join(work, label)
         if os.path.exists(root):
             shutil.rmtree(root)
         os.makedirs(root)
         cases = lay_out(root)
-        env = dict(os.environ)
-        env.pop("GLIBC_TUNABLES", None)
-        env.update(env_extra)
         for name, folder, control in cases:
             inputs = set(os.listdir(folder))
-            p = subprocess.run([program, control], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+            p = subprocess.run(launcher + [program, control], cwd=folder, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE)
             runs.setdefault(name, {})[label] = (p.returncode, outputs(folder, inputs))
     files = differ = failed = 0
     for name, r in runs.items():
-        (s1, o1), (s2, o2) = r["plain"], r["tunable"]
+        (s1, o1), (s2, o2) = r["here"], r["nehalem"]
         if s1 != 0 or s2 != 0:
             failed += 1
             print(f"{name}: exit status {s1} and {s2}")

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/dates.hpp"
+#include "driver/file_names.hpp"
 #include "io/format.hpp"
 #include "io/stop.hpp"
 #include "io/text.hpp"
@@ -152,7 +153,11 @@ int hourly_year(int iyr) {
 void refuse_model_file(Run& run, int lst, std::string_view fname, const char* what) {
   const std::string name = io::host_path(fname);
   const std::initializer_list<io::Item> msg = {"Error opening ", what, ": ", name, ": ", run.units.open_error()};
-  for (int unit : {io::CONSOLE, lst, io::ERR}) run.units.free(unit, msg);
+  const std::string note = upper_case_note(run, model_names_written(run));
+  for (int unit : {io::CONSOLE, lst, io::ERR}) {
+    run.units.free(unit, msg);
+    if (!note.empty()) run.units.free(unit, {note});
+  }
   throw io::Stop{};
 }
 

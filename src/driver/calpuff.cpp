@@ -1,5 +1,6 @@
 #include "driver/calpuff.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,13 @@ namespace {
 using run::Run;
 
 int nint(double x) { return static_cast<int>(std::lround(x)); }
+
+// The step table repeats in NSEP files, each sequence starting NSEP hours
+// after the one before, when it has several rows, none, or NSEP asks for
+// several files; else one file holds its single step, repeated.
+bool separation_mode(const run::MOD_READINP& in) {
+  return in.NPUFFS > 1 || in.NPUFFS == 0 || (in.NPUFFS == 1 && in.NSEP > 1);
+}
 
 // A step of zero or negative length would leave the clock where it is: the
 // table is refused.
@@ -150,7 +158,7 @@ bool MKFILCP(Run& run, int iout, int lst, int met, int log) {
   run::MOD_FILE1& f = run.file1;
   io::Units& u = run.units;
 
-  const bool separation = in.NPUFFS > 1 || in.NPUFFS == 0 || (in.NPUFFS == 1 && in.NSEP > 1);
+  const bool separation = separation_mode(in);
   // A sequence repeated in NSEP files with no file to write would end as a
   // normal run that wrote nothing.
   if (separation && in.NSEP <= 0)
@@ -212,12 +220,30 @@ bool MKFILCP(Run& run, int iout, int lst, int met, int log) {
     }
     if (!why.empty()) {
       const std::string name = io::host_path(flefile.view());
-      for (int unit : {io::CONSOLE, lst, io::ERR}) u.free(unit, {"Error opening flare file: ", name, ": ", why});
+      const std::string note = upper_case_note(run, model_names_written(run));
+      for (int unit : {io::CONSOLE, lst, io::ERR}) {
+        u.free(unit, {"Error opening flare file: ", name, ": ", why});
+        if (!note.empty()) u.free(unit, {note});
+      }
       return false;
     }
     warn_missing_meteorology(run, lst);
   }
   return true;
+}
+
+void warn_sequence_restart(Run& run, int lst) {
+  const run::MOD_READINP& in = run.inp;
+  if (in.MDSPMOD != 1 || !separation_mode(in) || in.NSEP < 1) return;
+  // Each row lasts its duration rounded to whole seconds, halves away from
+  // zero, as the loop takes it (a row that is not a positive whole number of
+  // seconds then stops the loop).
+  double seconds = 0;
+  for (int i = 1; i <= std::min(in.NPUFFS, run::MAXPUFFS); ++i) seconds += std::round(in.PSEQ(i, 2));
+  if (!(seconds > static_cast<double>(in.NSEP) * 3600) || !(seconds < 9.0e18)) return;
+  run.units.free(lst, {"WARNING: the step sequence lasts " + std::to_string(std::llround(seconds)) +
+                           " s, longer than NSEP hours: each run of it starts again at once after the last, NSEP=",
+                       in.NSEP});
 }
 
 }  // namespace quelmar::driver

@@ -86,6 +86,30 @@ run::Text255 aermod_file_name(const run::Run& run, int lst, int k, const char* s
   return name;
 }
 
+std::string upper_case_note(const run::Run& run, std::string_view written) {
+  if (run.inp.LCFILES) return {};
+  if (std::none_of(written.begin(), written.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return {};
+  return "names are turned to upper case unless LCFILES = T: the control file wrote " + std::string(written);
+}
+
+std::string model_names_written(const run::Run& run) {
+  return run.findings.written.OUTPATH + run.findings.written.OUTNAME;
+}
+
+void warn_outpath_without_separator(run::Run& run, int lst) {
+  const run::MOD_READINP& in = run.inp;
+  if (in.MDSPMOD != 2) return;
+  const std::string_view outpath = in.OUTPATH.trimmed();
+  if (outpath.empty() || outpath.back() == '/' || outpath.back() == '\\') return;
+  const std::string folder = io::host_path(outpath);
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
+  const std::string first = io::host_path(aermod_file_name(run, lst, 1, ".INX").view());
+  run.units.free(lst, {"WARNING: OUTPATH " + folder +
+                       " is a folder but does not end in a separator: the model files are named " + first +
+                       " in the folder above it"});
+}
+
 namespace {
 
 bool equal_any_case(std::string_view a, std::string_view b) {

@@ -61,6 +61,24 @@ struct ModelFiles {
 // than 1 and 2) or whose names the program cannot hold.
 std::optional<ModelFiles> model_files(const run::Run& run);
 
+// The record that follows a failure to open a file whose name the control
+// file wrote as `written` (LSTDAT, LOGDAT, or OUTPATH followed by OUTNAME for
+// the model files): without LCFILES = T the run turned that name to upper
+// case, which the failure's own record does not say. Empty when the case
+// conversion left the name as it was (or LCFILES is true).
+std::string upper_case_note(const run::Run& run, std::string_view written);
+
+// OUTPATH followed by OUTNAME, as the control file wrote them.
+std::string model_names_written(const run::Run& run);
+
+// "WARNING: OUTPATH NAME is a folder but does not end in a separator: ..." in
+// `lst` for an AERMOD run whose OUTPATH, as the run opens it, names an
+// existing folder and does not end in "/" or "\": the AERMOD files are named
+// OUTPATH directly followed by OUTNAME, so they land beside that folder under
+// a name that begins with the folder's. (The CALPUFF files put a separator of
+// their own between the two.)
+void warn_outpath_without_separator(run::Run& run, int lst);
+
 // After a complete run: "WARNING: NAME is not a file of this run" in `lst` for
 // every file of the folder of the run's model files that bears one of their
 // names (any file number, in any case) and that the run did not write (an

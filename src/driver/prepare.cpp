@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "common/dates.hpp"
 #include "io/units.hpp"
 #include "physics/mixture.hpp"

@@ -1,5 +1,6 @@
 #include "driver/quelmar.hpp"
 
+#include <cctype>
 #include <ctime>
 #include <exception>
 #include <optional>
@@ -61,18 +62,29 @@ constexpr const char* kUsage[] = {
     "",
     "  -h, --help   show this text",
     "  --version    show the program's version and level",
+    "",
+    "The manual: README.md at the top of the source, docs/keywords.md (every",
+    "keyword) and docs/guide.md (the model files, every warning and error); where",
+    "the program is installed, all three are in share/doc/quelmar under the",
+    "installation prefix (/usr/local/share/doc/quelmar by default).",
 };
 
-// The records of the input checks that are counted errors: those that begin
-// with "FATAL ERROR" or "ERROR", and the records of blanks and values that go
-// on under them ("ERROR : Missing parameter DF", then "             DF=").
-// The warnings, and the records that go on under them, are not.
+// The records of the input checks that are counted errors: those whose first
+// word is FATAL (FATAL ERROR: ...) or ERROR (ERROR : ...), and the records of
+// blanks and values that go on under them ("ERROR : Missing parameter DF",
+// then "             DF="). The warnings, and the records that go on under
+// them, are not.
 std::vector<std::string> counted_errors(const std::vector<std::string>& records) {
   std::vector<std::string> errors;
   bool error = false;
   for (const std::string& r : records) {
     const std::string_view body = std::string_view(r).substr(r.empty() ? 0 : 1);
-    if (body.empty() || body[0] != ' ') error = body.rfind("FATAL ERROR", 0) == 0 || body.rfind("ERROR", 0) == 0;
+    if (body.empty() || body[0] != ' ') {
+      std::string word;
+      for (std::size_t i = 0; i < body.size() && std::isalpha(static_cast<unsigned char>(body[i])); ++i)
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(body[i])));
+      error = word == "fatal" || word == "error";
+    }
     if (error) errors.push_back(r);
   }
   return errors;
@@ -157,8 +169,11 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
   const std::string completed = complete_earlier_publication(run);
 
   if (!u.open_write(io::LST, in.LSTDAT.view())) {
-    for (int unit : {io::CONSOLE, io::ERR})
+    const std::string note = upper_case_note(run, run.findings.written.LSTDAT);
+    for (int unit : {io::CONSOLE, io::ERR}) {
       u.free(unit, {"Error opening LSTDAT: ", io::host_path(in.LSTDAT.view()), ": ", u.open_error()});
+      if (!note.empty()) u.free(unit, {note});
+    }
     return error_end(run);
   }
   // A run that is stopped or killed leaves every record of the list file
@@ -168,8 +183,11 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
   run.stdc.LOGON = 0;
   if (in.MDEBUG == 1 && in.LOGDAT.len_real() >= 1) {
     if (!u.open_write(io::LOG, in.LOGDAT.view())) {
-      for (int unit : {io::CONSOLE, io::LST, io::ERR})
+      const std::string note = upper_case_note(run, run.findings.written.LOGDAT);
+      for (int unit : {io::CONSOLE, io::LST, io::ERR}) {
         u.free(unit, {"Error opening LOGDAT: ", io::host_path(in.LOGDAT.view()), ": ", u.open_error()});
+        if (!note.empty()) u.free(unit, {note});
+      }
       return error_end(run);
     }
     run.stdc.LOGON = 1;
@@ -198,6 +216,8 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
   }
 
   if (!prepare_run(run)) return error_end(run);
+  warn_sequence_restart(run, io::LST);
+  warn_outpath_without_separator(run, io::LST);
 
   if (in.MDSPMOD == 1 && !MKFILCP(run, io::OUT, io::LST, io::MET, io::LOG)) return error_end(run);
   if (in.MDSPMOD == 2 && !MKFILAM(run, io::OUT, io::LST, io::MET, io::LOG)) return error_end(run);
@@ -211,7 +231,11 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
   u.sync(io::LST);
   const std::optional<ModelFiles> model = model_files(run);
   if (const std::optional<io::Units::Unpublished> failed = u.publish_all(model ? model->journal() : std::string())) {
-    for (int unit : {io::CONSOLE, io::LST, io::ERR}) u.free(unit, {failed->text});
+    const std::string note = upper_case_note(run, model_names_written(run));
+    for (int unit : {io::CONSOLE, io::LST, io::ERR}) {
+      u.free(unit, {failed->text});
+      if (!note.empty()) u.free(unit, {note});
+    }
     return error_end(run);
   }
   // The files have their names: a failure from here on says so.

@@ -67,23 +67,21 @@ std::optional<std::string> refuse_file_names(const run::Run& run, std::string_vi
   const bool log = in.MDEBUG == 1 && in.LOGDAT.len_real() >= 1;
   const std::optional<ModelFiles> model = model_files(run);
 
-  // The first file that the list file or the debug log (`writer`; `head`
-  // names its keyword) would overwrite.
-  auto overwritten = [&](const char* head, const std::string& name, const char* writer,
-                         bool with_log) -> std::optional<std::string> {
-    auto text = [&](const char* what) {
-      return head + name + ", which is also " + what + ": " + writer + " would overwrite it";
-    };
+  // What the list file (or the debug log) `name` would overwrite, first
+  // found: "the control file", ...
+  auto overwritten = [&](const std::string& name, bool with_log) -> const char* {
     for (const Input& input : inputs)
-      if (overwrites(name, input.name)) return text(input.what);
-    if (with_log && overwrites(name, io::host_path(in.LOGDAT.view()))) return text("the debug log");
-    if (model && model_file_name(*model, name)) return text("a model file of this run");
-    return std::nullopt;
+      if (overwrites(name, input.name)) return input.what;
+    if (with_log && overwrites(name, io::host_path(in.LOGDAT.view()))) return "the debug log";
+    if (model && model_file_name(*model, name)) return "a model file of this run";
+    return nullptr;
   };
-  if (std::optional<std::string> text =
-          overwritten("***FATAL ERROR*** LSTDAT names ", io::host_path(in.LSTDAT.view()), "the list file", log))
-    return text;
-  if (log) return overwritten("***FATAL ERROR*** LOGDAT names ", io::host_path(in.LOGDAT.view()), "the debug log", false);
+  const std::string list = io::host_path(in.LSTDAT.view());
+  if (const char* what = overwritten(list, log))
+    return "***FATAL ERROR*** LSTDAT names " + list + ", which is also " + what + ": the list file would overwrite it";
+  const std::string debug = io::host_path(in.LOGDAT.view());
+  if (const char* what = log ? overwritten(debug, false) : nullptr)
+    return "***FATAL ERROR*** LOGDAT names " + debug + ", which is also " + what + ": the debug log would overwrite it";
   return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "common/dates.hpp"
 #include "met/aermet.hpp"
 #include "met/metseries.hpp"

@@ -46,6 +46,18 @@ std::vector<Composition> read_compositions(const Run& run) {
 
 bool is_fraction(double x) { return x >= 0 && x <= 1; }
 
+// The records of a group of checks in the list file, with the errors counted.
+struct Findings {
+  io::Units& u;
+  int lst;
+  int errors = 0;
+  void error(std::initializer_list<io::Item> items) {
+    u.free(lst, items);
+    ++errors;
+  }
+  void warning(std::initializer_list<io::Item> items) { u.free(lst, items); }
+};
+
 // A file that AERMOD, started in this folder, opens under the name that its
 // control file holds.
 bool present_here(std::string_view name) {
@@ -155,6 +167,106 @@ int check_flare_inputs(Run& run, int lst) {
   return nerr;
 }
 
+// What a new user gets wrong in the stack, the position, the model, the step
+// rows, the fixed meteorology, the assist and the vessel, after every other
+// check: values that give files the models refuse, results off by a unit, or
+// a run that models something else than was meant. `df_given` is DF as the
+// control file gave it, before a missing DF took the value of DS. One record
+// for each finding; the errors are counted, the warnings are not.
+int check_settings(Run& run, int lst, double df_given) {
+  const MOD_READINP& in = run.inp;
+  Findings f{run.units, lst};
+
+  // Diameters and the stack: a sign slip gives a source height below the
+  // tip, or a negative HS in the AERMOD control file.
+  if (df_given < 0) f.error({"FATAL ERROR: DF must be the flare tip's diameter in m, above 0, DF=", df_given});
+  if (in.DS < 0) f.error({"FATAL ERROR: DS must be a diameter in m, 0 or above, DS=", in.DS});
+  if (in.MINPUT == 3) {
+    if (in.PSHS < 0) f.error({"FATAL ERROR: PSHS must be the stack's height in m, 0 or above, PSHS=", in.PSHS});
+    if (!(in.PSDS > 0)) f.error({"FATAL ERROR: PSDS must be the stack's diameter in m, above 0, PSDS=", in.PSDS});
+    if (!(in.PSTS > 0)) f.error({"FATAL ERROR: PSTS must be the exit temperature in K, above 0, PSTS=", in.PSTS});
+  }
+
+  // Coordinates in km whatever the map: no projection on Earth reaches
+  // 10000 km from its origin, while a position in metres always lies beyond.
+  if (in.MDSPMOD == 1 || in.MDSPMOD == 2) {
+    if (io::LEQ(in.PMAP.view(), "UTM") != 1) {
+      if (!(std::fabs(in.XCOORD) < 10000))
+        f.error({"FATAL ERROR: XCOORD must be in km, below 10000 in magnitude, XCOORD=", in.XCOORD});
+      if (!(std::fabs(in.YCOORD) < 10000))
+        f.error({"FATAL ERROR: YCOORD must be in km, below 10000 in magnitude, YCOORD=", in.YCOORD});
+    }
+  } else {
+    // A run without a model file still ends normally: say so.
+    f.warning({"WARNING: MDSPMOD is " + std::to_string(in.MDSPMOD) +
+               ": no model file is written (1 CALPUFF flare files, 2 AERMOD control files)"});
+  }
+
+  // A SEQ row that leaves a place empty keeps 0 there: an H2S fraction or a
+  // fuel-gas ratio of 0, not the run's own (which -1 asks for).
+  if (in.MINPUT == 2) {
+    const std::vector<int>& given = run.findings.seq_values;
+    const int rows = std::min(in.NSEQ, static_cast<int>(given.size()));
+    for (int r = 1; r <= rows; ++r) {
+      const int k = given[static_cast<std::size_t>(r - 1)];
+      if (k >= 4) continue;
+      f.error({"FATAL ERROR: SEQ row " + std::to_string(r) +
+               " must hold 4 values (rate, duration, H2S fraction, fuel-gas ratio; -1 for the run's own), it holds " +
+               std::to_string(k)});
+    }
+  }
+
+  // Fixed meteorology: a value outside these makes every hour a missing one,
+  // which the run replaces by a calm, neutral hour at 288.15 K.
+  if (in.MMET == 3) {
+    if (in.PGCLASS < 1 || in.PGCLASS > 6)
+      f.error({"FATAL ERROR: PGCLASS must be a stability class from 1 (A) to 6 (F), PGCLASS=", in.PGCLASS});
+    if (!(in.TAMB >= 150 && in.TAMB <= 400))
+      f.error({"FATAL ERROR: TAMB must be the air temperature in K, from 150 to 400, TAMB=", in.TAMB});
+    if (!(in.ZREF > 0))
+      f.error({"FATAL ERROR: ZREF must be the height of the wind speed in m, above 0, ZREF=", in.ZREF});
+    if (in.WINDSP < 0) f.error({"FATAL ERROR: WINDSP must be a wind speed in m/s, 0 or above, WINDSP=", in.WINDSP});
+  }
+
+  // Assist of a flare: a stream is modelled only with MFASSIST 1, and only
+  // when it flows.
+  if (in.MINPUT == 1 || in.MINPUT == 2) {
+    struct Stream {
+      const char* name;
+      int on;
+      const char* flow_name;
+      double flow;
+      const char* what;
+    };
+    const Stream streams[] = {{"MFASSISTSTEAM", in.MFASSISTSTEAM, "STM_FLOW", in.STM_FLOW, "steam"},
+                              {"MFASSISTAIR", in.MFASSISTAIR, "AIR_FLOW", in.AIR_FLOW, "air"},
+                              {"MFASSISTHPFUEL", in.MFASSISTHPFUEL, "HPFUEL_FLOW", in.HPFUEL_FLOW, "fuel"}};
+    for (const Stream& st : streams) {
+      if (st.on != 1) continue;
+      if (in.MFASSIST != 1)
+        f.warning({std::string("WARNING: ") + st.name + " is 1 but MFASSIST is not 1: no assist is modelled"});
+      else if (st.flow == 0)
+        f.warning({std::string("WARNING: ") + st.name + " is 1 but " + st.flow_name + " is 0: no " + st.what +
+                   " flows"});
+    }
+  }
+
+  // A vessel that cannot empty: without a size, an orifice or a discharge
+  // coefficient there is no blowdown to cut into puffs.
+  if (in.MINPUT == 1 && in.MBLOWDOWN == 1) {
+    if (!(in.VESSELDIA > 0))
+      f.error({"FATAL ERROR: VESSELDIA must be the vessel's diameter in m, above 0, VESSELDIA=", in.VESSELDIA});
+    if (!(in.VESSELLEN > 0))
+      f.error({"FATAL ERROR: VESSELLEN must be the vessel's length in m, above 0, VESSELLEN=", in.VESSELLEN});
+    if (!(in.ORIFICEDIA > 0))
+      f.error({"FATAL ERROR: ORIFICEDIA must be the orifice's diameter in mm, above 0, ORIFICEDIA=", in.ORIFICEDIA});
+    if (!(in.DISCHARGECOEF > 0))
+      f.error({"FATAL ERROR: DISCHARGECOEF must be the orifice's discharge coefficient, above 0, DISCHARGECOEF=",
+               in.DISCHARGECOEF});
+  }
+  return f.errors;
+}
+
 }  // namespace
 
 int ICHKINPUT(Run& run, int lst) {
@@ -210,6 +322,7 @@ int ICHKINPUT(Run& run, int lst) {
     u.free(lst, {"             ODOURPPB=", in.ODOURPPB});
   }
 
+  const double df_given = in.DF;
   if (in.DF == 0) {
     u.free(lst, {"ERROR : Missing parameter DF"});
     u.free(lst, {"             DF=", in.DF});
@@ -372,6 +485,7 @@ int ICHKINPUT(Run& run, int lst) {
   }
 
   nerr += check_flare_inputs(run, lst);
+  nerr += check_settings(run, lst, df_given);
   return nerr;
 }
 

@@ -1,6 +1,8 @@
 #include "input/readinp.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -52,9 +54,51 @@ constexpr std::array<std::string_view, 3> kCompositionPrefix = {"RAW_", "FUEL_",
   throw io::Stop{};
 }
 
-[[noreturn]] void missing_required(io::Units& u, const char* message) {
-  for (int unit : {io::CONSOLE, io::ERR}) u.free(unit, {message});
+// Whether two keys are the same but for the case of their letters.
+bool same_but_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// A required keyword that no line carries stops the run before the list file
+// is opened, so the unknown-keyword warning of a line that writes it in lower
+// case ("qmax") would never be seen: the stop names that line.
+[[noreturn]] void missing_required(io::Units& u, int ctl, std::string_view key, const char* message) {
+  std::string hint;
+  for (const KeywordLine& l : keyword_lines(u, ctl))
+    if (same_but_case(l.key, key)) {
+      hint = "the control file has " + l.key + " on line " + std::to_string(l.line) +
+             ": keywords are written in upper case";
+      break;
+    }
+  for (int unit : {io::CONSOLE, io::ERR}) {
+    u.free(unit, {message});
+    if (!hint.empty()) u.free(unit, {hint});
+  }
   throw io::Stop{};
+}
+
+// The keywords of the table (SEQ aside, whose lines are its rows) whose key
+// stands on more than one keyword line, in the order of their first lines.
+std::vector<std::string> repeated_keywords(const std::vector<KeywordLine>& lines) {
+  std::vector<std::string> keys;
+  std::vector<int> count;
+  for (const KeywordLine& l : lines) {
+    if (io::LEQ(l.key, "SEQ") || !is_control_keyword(l.key)) continue;
+    const auto at = std::find(keys.begin(), keys.end(), l.key);
+    if (at == keys.end()) {
+      keys.push_back(l.key);
+      count.push_back(1);
+    } else {
+      ++count[static_cast<std::size_t>(at - keys.begin())];
+    }
+  }
+  std::vector<std::string> repeated;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (count[i] > 1) repeated.push_back(keys[i]);
+  return repeated;
 }
 
 }  // namespace
@@ -78,6 +122,7 @@ int IRDCONTROL(Run& run, int iunit, std::string_view fin) {
   BadValues* bad = &run.findings.bad_values;
   bad->clear();
   run.findings.seq_lines = 0;
+  run.findings.seq_values.clear();
   // Every lookup names its keyword through `ask`, which keeps the keywords
   // that this file's switches make the reader look up.
   std::vector<std::string>& looked_up = run.findings.looked_up;
@@ -152,9 +197,9 @@ int IRDCONTROL(Run& run, int iunit, std::string_view fin) {
   R("RH2S", in.RH2S);
   R("TGINIT", in.TGINIT);
   if (in.MDLIFT == 1 && !R("DLIFT", in.DLIFT))                           // 17
-    missing_required(u, "***FATAL ERROR*** Missing DLIFT with MDLIFT=1");
+    missing_required(u, iunit, "DLIFT", "***FATAL ERROR*** Missing DLIFT with MDLIFT=1");
   if (in.MDFUEL == 1 && !R("DFUEL", in.DFUEL))                           // 18
-    missing_required(u, "***FATAL ERROR*** Missing DFUEL with MDFUEL=1");
+    missing_required(u, iunit, "DFUEL", "***FATAL ERROR*** Missing DFUEL with MDFUEL=1");
 
   if (in.MINPUT == 1) {
     switch (in.MBLOWDOWN) {
@@ -207,8 +252,10 @@ int IRDCONTROL(Run& run, int iunit, std::string_view fin) {
     IRDPARAM_RV2(u, iunit, ask("SEQ"), in.NSEQ, 4, in.PSEQ, MAXPUFFS, 4, bad);
     in.NPUFFS = in.NSEQ;
     // The rows take the first NSEQ lines, or none when there are fewer: the
-    // checks compare the two counts.
-    run.findings.seq_lines = count_keyword_lines(u, iunit, "SEQ");
+    // checks compare the two counts, and look for rows that leave a place
+    // empty (which then keeps 0, not the run's own value).
+    run.findings.seq_values = values_given(u, iunit, "SEQ", 4);
+    run.findings.seq_lines = static_cast<int>(run.findings.seq_values.size());
   }
   if (in.MINPUT == 3) {                                                  // 25
     in.NPUFFS = 1;
@@ -224,10 +271,11 @@ int IRDCONTROL(Run& run, int iunit, std::string_view fin) {
   I("MLIFTGAS", in.MLIFTGAS);                                            // 28
   if (in.MLIFTGAS != 0) R("QLIFTGAS", in.QLIFTGAS); else in.QLIFTGAS = 0;  // 29
   if (in.MFGR == 1 && !R("QMAX", in.QMAX))                               // 30
-    missing_required(u, "***FATAL ERROR*** Missing QMAX with MFGR=1");
+    missing_required(u, iunit, "QMAX", "***FATAL ERROR*** Missing QMAX with MFGR=1");
   if (in.MFGR == 3) {                                                    // 31
     double qfuelgas = 0;
-    if (!R("QFUELGAS", qfuelgas)) missing_required(u, "***FATAL ERROR*** Missing QFUELGAS with MFGR=3");
+    if (!R("QFUELGAS", qfuelgas))
+      missing_required(u, iunit, "QFUELGAS", "***FATAL ERROR*** Missing QFUELGAS with MFGR=3");
   }
   I("MFASSIST", in.MFASSIST);                                            // 32
   I("MFASSISTSTEAM", in.MFASSISTSTEAM);
@@ -291,6 +339,12 @@ int IRDCONTROL(Run& run, int iunit, std::string_view fin) {
   run.findings.unknown_keys.clear();
   for (std::string& key : keyword_line_keys(u, iunit))
     if (!is_control_keyword(key)) run.findings.unknown_keys.push_back(std::move(key));
+  // A keyword given again further down (a corrected value added at the end)
+  // is never read: the first line counts.
+  run.findings.repeated_keys = repeated_keywords(keyword_lines(u, iunit));
+  // The names before the run turns them to its case, for the messages of a
+  // file that cannot be opened under its turned name.
+  run.findings.written = {in.LSTDAT.str(), in.LOGDAT.str(), in.OUTPATH.str(), in.OUTNAME.str()};
   u.close(iunit);
   return 0;
 }

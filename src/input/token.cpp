@@ -293,23 +293,34 @@ int IRDPARAM_RVX(io::Units& u, int ctl, std::string_view key, int nmax, std::spa
   return n;
 }
 
-int count_keyword_lines(io::Units& u, int ctl, std::string_view key) {
+std::vector<int> values_given(io::Units& u, int ctl, std::string_view key, int places) {
+  std::vector<int> given;
   u.rewind(ctl);
   Line value;
-  int n = 0;
-  while (find_next(u, ctl, key, value)) ++n;
-  return n;
+  while (find_next(u, ctl, key, value)) {
+    const std::vector<std::string> items = split_items(value);
+    const std::size_t n = std::min(items.size(), static_cast<std::size_t>(std::max(places, 0)));
+    given.push_back(static_cast<int>(std::count_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n),
+                                                   [](const std::string& s) { return !empty_item(s); })));
+  }
+  return given;
+}
+
+std::vector<KeywordLine> keyword_lines(io::Units& u, int ctl) {
+  std::vector<KeywordLine> lines;
+  u.rewind(ctl);
+  std::string line;
+  Line k, value;
+  for (int number = 1; next_line(u, ctl, line); ++number)
+    if (ITOKENIZE(line, k.span(), value.span()) && k.len_real() > 0)
+      lines.push_back({std::string(k.trimmed()), number});
+  return lines;
 }
 
 std::vector<std::string> keyword_line_keys(io::Units& u, int ctl) {
   std::vector<std::string> keys;
-  u.rewind(ctl);
-  std::string line;
-  Line k, value;
-  if (!next_line(u, ctl, line)) return keys;  // the first record
-  while (next_line(u, ctl, line)) {
-    if (ITOKENIZE(line, k.span(), value.span()) && k.len_real() > 0) keys.emplace_back(k.trimmed());
-  }
+  for (KeywordLine& l : keyword_lines(u, ctl))
+    if (l.line > 1) keys.push_back(std::move(l.key));  // the first record is no keyword line
   return keys;
 }
 

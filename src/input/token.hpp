@@ -97,9 +97,19 @@ int IRDPARAM_IVX(io::Units& u, int ctl, std::string_view key, int nmax, std::spa
 // Not used by the run; kept with the keyword readers.
 int IRDPARAM_RVX(io::Units& u, int ctl, std::string_view key, int nmax, std::span<double> rv);
 
-// The number of lines whose key is `key`, from the first line on (as the
-// lookups read them).
-int count_keyword_lines(io::Units& u, int ctl, std::string_view key);
+// For each line whose key is `key`, from the first line on (as the lookups
+// read them): how many of its first `places` items hold a value (are not
+// empty).
+std::vector<int> values_given(io::Units& u, int ctl, std::string_view key, int places);
+
+// A keyword line: its KEY (trimmed) and its number in the file, from 1.
+struct KeywordLine {
+  std::string key;
+  int line = 0;
+};
+// Every keyword line with a non-empty KEY, in the order of the lines, from the
+// first line on (as the lookups read them); lines are cut at 255 characters.
+std::vector<KeywordLine> keyword_lines(io::Units& u, int ctl);
 
 // The KEY of every keyword line with a non-empty KEY, in the order of the lines,
 // from the second line on (the first record of a control file is no keyword

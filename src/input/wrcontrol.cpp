@@ -283,6 +283,8 @@ int IWRCONTROL(Run& run, int lst) {
 void write_unknown_keywords(Run& run, int lst) {
   for (const std::string& key : run.findings.unknown_keys)
     run.units.free(lst, {"WARNING: unknown keyword in the control file: " + key});
+  for (const std::string& key : run.findings.repeated_keys)
+    run.units.free(lst, {"WARNING: " + key + " is given more than once: its first line is used"});
 }
 
 }  // namespace quelmar::input

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "common/dates.hpp"
 #include "io/read.hpp"
 #include "io/stop.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "common/utils.hpp"
 #include "common/constants.hpp"
 #include "physics/mixture.hpp"

@@ -35,7 +35,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "common/utils.hpp"
 #include "io/format.hpp"
 #include "io/stop.hpp"
@@ -70,8 +70,10 @@ constexpr double T_PSEUDO_MAX = T_SOLVE_HI;
 // Flow in 10^3 m3/d -> m3/s.
 double per_second(double flow) { return flow * 1000 / SECONDS_PER_DAY; }
 
-[[noreturn]] void fatal(run::Run& run, const std::string& what) {
-  for (int unit : {io::CONSOLE, io::LST, io::ERR}) run.units.free(unit, {"***FATAL ERROR*** " + what});
+// The stop of a step that has no physical answer; `text` is the whole record:
+// "***FATAL ERROR*** " and what is wrong.
+[[noreturn]] void fatal(run::Run& run, const std::string& text) {
+  for (int unit : {io::CONSOLE, io::LST, io::ERR}) run.units.free(unit, {text});
   throw io::Stop{"HALTED in routine EMISSIONS()"};
 }
 
@@ -84,7 +86,7 @@ void require_positive(run::Run& run, double v, const char* name, const char* mea
       for (int unit : {io::CONSOLE, io::LST, io::ERR}) run.units.free(unit, {text, v});
       throw io::Stop{"HALTED in routine EMISSIONS()"};
     }
-    fatal(run, std::string(name) + " (" + meaning + ") is not a finite number");
+    fatal(run, std::string("***FATAL ERROR*** ") + name + " (" + meaning + ") is not a finite number");
   }
 }
 
@@ -96,7 +98,7 @@ void require_not_negative(run::Run& run, double v, const char* name, const char*
       for (int unit : {io::CONSOLE, io::LST, io::ERR}) run.units.free(unit, {text, v});
       throw io::Stop{"HALTED in routine EMISSIONS()"};
     }
-    fatal(run, std::string(name) + " (" + meaning + ") is not a finite number");
+    fatal(run, std::string("***FATAL ERROR*** ") + name + " (" + meaning + ") is not a finite number");
   }
 }
 
@@ -136,7 +138,7 @@ class DebugLog {
     for (const io::Item& it : items) {
       if (it.kind == io::Item::Str) label = std::string("\"") + std::string(it.s) + "\"";
       if (it.kind == io::Item::Real && !std::isfinite(it.d))
-        fatal(run_, "EMISSIONS: the value of " + label + " is not a finite number");
+        fatal(run_, "***FATAL ERROR*** EMISSIONS: the value of " + label + " is not a finite number");
     }
   }
   run::Run& run_;
@@ -261,10 +263,10 @@ class FlareStep {
     require_positive(run_, c_.TAMBH, "TAMBH", "ambient temperature, K");
     require_positive(run_, c_.TGAS, "TGAS", "flared-gas temperature, K");
     require_positive(run_, c_.PLOCAL, "PLOCAL", "site pressure, kPa");
-    if (!std::isfinite(UREF_)) fatal(run_, "the wind speed of the hour is not a finite number");
-    if (!std::isfinite(Q_)) fatal(run_, "the raw-gas flow of the step is not a finite number");
+    if (!std::isfinite(UREF_)) fatal(run_, "***FATAL ERROR*** the wind speed of the hour is not a finite number");
+    if (!std::isfinite(Q_)) fatal(run_, "***FATAL ERROR*** the raw-gas flow of the step is not a finite number");
     if (in_.ODOURPPB == 0 || !std::isfinite(in_.ODOURPPB))
-      fatal(run_, "ODOURPPB (odour threshold of H2S) is 0 or not a finite number");
+      fatal(run_, "***FATAL ERROR*** ODOURPPB (odour threshold of H2S) is 0 or not a finite number");
   }
 
   // ---- 1. compositions and ambient state ----
@@ -328,7 +330,8 @@ class FlareStep {
       const double Pst = in_.STM_PRESS * crmath::pow(2 / (ks + 1), ks / (ks - 1));
       const double Zs = FNZ(Tst, Pst, WATER_TC, WATER_PC);
       if (!sound_speed(cps, w_.MW_STEAM, Tst, Zs, w_.C_STEAM))
-        fatal(run_, "the assist steam has no speed of sound at its throat state (check STM_PRESS)");
+        fatal(run_,
+              "***FATAL ERROR*** the assist steam has no speed of sound at its throat state (check STM_PRESS)");
       const double rhos = c_.PLOCAL * w_.MW_STEAM / (GAS_CONSTANT * Tst * Zs);
       w_.ER_STEAM = ENTRAINMENTRATIO(c_, in_.RAIRSTEAM, r_.RHOA / rhos, Tst, c_.PLOCAL);
     }
@@ -517,7 +520,8 @@ class FlareStep {
   // carries no momentum whatever its speed: it is given 0.
   double nozzle_velocity(double V, double D, double MW, bool has_c, double C, const char* stream) {
     if (V == 0 || !(MW > 0)) return 0;
-    if (!has_c) fatal(run_, std::string("the ") + stream + " has no speed of sound: check that its composition adds up to 1");
+    if (!has_c) fatal(run_, std::string("***FATAL ERROR*** the ") + stream +
+                      " has no speed of sound: check that its composition adds up to 1");
     return std::min(V * 4 / PI / (D * D) * (c_.TGAS / c_.TREF) * (c_.PREF / c_.PLOCAL), C);
   }
 
@@ -525,7 +529,8 @@ class FlareStep {
   void exit_velocities() {
     const double cp_gas = cp_mix(w_.fg->flared, c_.TREF);
     if (!sound_speed(cp_gas, w_.MW_FLARED, c_.TGAS, 1, w_.C_GAS))
-      fatal(run_, "the flared gas has no speed of sound: check that the gas compositions add up to 1");
+      fatal(run_,
+            "***FATAL ERROR*** the flared gas has no speed of sound: check that the gas compositions add up to 1");
     w_.V_TIP = w_.V_RAW;
     if (in_.MDLIFT == 0) w_.V_TIP = w_.V_TIP + w_.V_LIFT;
     if (in_.MDFUEL == 0) w_.V_TIP = w_.V_TIP + w_.V_FUEL;
@@ -541,7 +546,9 @@ class FlareStep {
     w_.U_HPFUEL = 0;
     if (w_.V_HPFUEL > 0 && w_.MW_FUEL > 0) {
       if (!w_.has_C_FUEL)
-        fatal(run_, "the high-pressure assist fuel has no speed of sound: check that its composition adds up to 1");
+        fatal(run_,
+              "***FATAL ERROR*** the high-pressure assist fuel has no speed of sound: check that its composition "
+              "adds up to 1");
       w_.U_HPFUEL = w_.C_FUEL;
     }
     const double k = r_.RHOA * PI;
@@ -630,7 +637,7 @@ class FlareStep {
     }
     w_.H_STREAMS = raw + lift + fuel + steam + xair + hpfuel;
     const double H = w_.H_STREAMS / w_.W_FLARED * w_.MW_FLARED;
-    if (!std::isfinite(H)) fatal(run_, "the enthalpy of the flared streams is not a finite number");
+    if (!std::isfinite(H)) fatal(run_, "***FATAL ERROR*** the enthalpy of the flared streams is not a finite number");
     w_.T_MIX = flame_temp(w_.fg->flared, w_.fg->mixing, H);
     if (w_.T_MIX == -1) {
       // The streams mix outside the 200..3000 K range of the temperature
@@ -642,7 +649,7 @@ class FlareStep {
       } else if (H >= h3000) {
         w_.T_MIX = T_SOLVE_HI;
       } else {
-        fatal(run_, "no mixing temperature found for the flared streams");
+        fatal(run_, "***FATAL ERROR*** no mixing temperature found for the flared streams");
       }
     }
   }
@@ -656,7 +663,8 @@ class FlareStep {
     if (in_.MDFUEL == 1) A = A + in_.DFUEL * in_.DFUEL;
     w_.ue = w_.total_m / r_.DEN_MIX * 4 / (PI * A);
     if (!sound_speed(cp_mix(w_.fg->flared, c_.TREF), w_.MW_ASSIST, w_.T_MIX, 1, w_.C_MIX))
-      fatal(run_, "the jet leaving the flare tip has no speed of sound: check the gas compositions");
+      fatal(run_,
+            "***FATAL ERROR*** the jet leaving the flare tip has no speed of sound: check the gas compositions");
     w_.ue = std::min(w_.ue, w_.C_MIX);
     w_.dia_eff = std::sqrt(w_.total_m * 4 / (PI * w_.ue * r_.DEN_MIX));
     log_.free({"total_m=", w_.total_m});
@@ -970,7 +978,8 @@ class FlareStep {
                   {"PLANGLE", r_.PLANGLE}};
     for (const auto& f : fields)
       if (!std::isfinite(f.v))
-        fatal(run_, std::string("EMISSIONS: ") + f.name + " of the flare step is not a finite number");
+        fatal(run_,
+              std::string("***FATAL ERROR*** EMISSIONS: ") + f.name + " of the flare step is not a finite number");
   }
 
   // ---- 24. debug-log summary of the step ----

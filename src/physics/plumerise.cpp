@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "common/constants.hpp"
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 
 namespace quelmar::physics {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "io/stop.hpp"
 #include "io/units.hpp"
 #include "common/constants.hpp"
@@ -25,9 +25,29 @@ constexpr double INT_LIMIT = 2147483647.5;
 int nint(double x) { return static_cast<int>(std::lround(x)); }
 
 // The stop for a puff table longer than PSEQ. `count` is the count asked for.
+// A count of millions comes from a value in the wrong unit (an orifice in m,
+// a vessel in mm) or a puff far too short: the last record names the
+// keywords of the release to check.
 [[noreturn]] void too_many_puffs(run::Run& run, io::Item count) {
-  refusal(run,
-          {{"***ERROR*** npuffs exceeds maximum puffs"}, {"npuffs    :", count}, {"max puffs :", run::MAXPUFFS}});
+  static_assert(run::MAXPUFFS == 10000, "the records below name the capacity of the step table");
+  const char* check = nullptr;
+  switch (run.inp.MBLOWDOWN) {
+    case 1:
+      check = "the release needs more than 10000 puffs: check VESSELDIA and VESSELLEN (m), ORIFICEDIA (mm), "
+              "PUFFDUR (s) and NPUFFS";
+      break;
+    case 3:
+    case 4:
+      check = "the release needs more than 10000 puffs: check QMAX, PRATIO, TDEP, FREL, PUFFDUR (s) and NPUFFS";
+      break;
+    default:
+      check = "the release needs more than 10000 puffs: check QMAX, QTOTAL, FREL, PUFFDUR (s) and NPUFFS";
+      break;
+  }
+  refusal(run, {{"***ERROR*** npuffs exceeds maximum puffs"},
+                {"npuffs    :", count},
+                {"max puffs :", run::MAXPUFFS},
+                {check}});
   throw io::Stop{HALT};
 }
 

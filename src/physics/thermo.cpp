@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/constants.hpp"
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 #include "physics/mixture.hpp"
 
 namespace quelmar::physics {

@@ -169,19 +169,32 @@ using BadValues = std::vector<BadValue>;
 
 // What the control-file reader found wrong in the file itself, for the list
 // file: values that are not numbers and texts too long for their field, in
-// the order of the lookups, and the keys of keyword lines that name no
-// keyword, in the order of the lines; and the keywords it looked up. Beside
-// them what the input checks need to know of the file beyond the values it
-// set: how many keyword lines carry SEQ (read or not), and whether the
-// fuel-gas and lift-gas compositions were looked up (FUEL_ and LIFT_ keywords).
+// the order of the lookups, the keys of keyword lines that name no keyword,
+// in the order of the lines, and the keywords whose key stands on more than
+// one line; and the keywords it looked up. Beside them what the input checks
+// need to know of the file beyond the values it set: how many keyword lines
+// carry SEQ (read or not) and how many values each holds, and whether the
+// fuel-gas and lift-gas compositions were looked up (FUEL_ and LIFT_
+// keywords); and the names of the files as the control file wrote them,
+// before the run turned them to its case.
 struct ControlFindings {
   BadValues bad_values;
   std::vector<std::string> unknown_keys;
+  // Keywords (SEQ aside) whose key stands on two keyword lines or more, in the
+  // order of their first lines: only the first line is ever read.
+  std::vector<std::string> repeated_keys;
   // The keywords that the reader looked up for this file's switches, in the
   // order of the lookups (a keyword looked up twice stands twice).
   std::vector<std::string> looked_up;
   int seq_lines = 0;
+  // For each SEQ line, in the order of the lines (MINPUT 2): how many of its
+  // four places (rate, duration, H2S fraction, fuel-gas ratio) hold a value.
+  std::vector<int> seq_values;
   bool fuel_read = false, lift_read = false;
+  // LSTDAT, LOGDAT, OUTPATH and OUTNAME as written, trailing filler cut.
+  struct Names {
+    std::string LSTDAT, LOGDAT, OUTPATH, OUTNAME;
+  } written;
 };
 
 // The whole state of one run. Routines take what they need by reference.

@@ -13,11 +13,12 @@ namespace {
 
 // A control file that passes the checks: CALPUFF path, fixed meteorology, a
 // sour gas, 1 January 2021 from 00:00:00. `extra` comes first, so that its
-// lines win over the defaults below.
+// lines take the place of the defaults below.
 std::string control(const std::string& extra, int end_hour = 2, int end_day = 1) {
-  return "QUELMAR 1\n" + extra + kSteadySourFlare + kCalpuffFlareFile +
-         "! YYS = 2021 !\n! MMS = 1 !\n! DDS = 1 !\n! HHS = 0 !\n! YYE = 2021 !\n! MME = 1 !\n! DDE = " +
-         std::to_string(end_day) + " !\n! HHE = " + std::to_string(end_hour) + " !\n";
+  return "QUELMAR 1\n" + replacing(extra, kSteadySourFlare + kCalpuffFlareFile +
+                                              "! YYS = 2021 !\n! MMS = 1 !\n! DDS = 1 !\n! HHS = 0 !\n! YYE = 2021 !\n"
+                                              "! MME = 1 !\n! DDE = " + std::to_string(end_day) + " !\n! HHE = " +
+                                              std::to_string(end_hour) + " !\n");
 }
 
 struct Step {
@@ -143,6 +144,80 @@ TEST(CalpuffLoop, ALongSequenceStartsAgainAtOnce) {
   for (int i = 0; i <= 30; ++i) EXPECT_TRUE(s[static_cast<std::size_t>(i)].active) << i;
 }
 
+// A step sequence whose rows last longer than NSEP hours in all, their
+// durations rounded to whole seconds as the loop takes them, starts again at
+// once after its last row instead of every NSEP hours: the list file says so,
+// before the first pass, and the files are written as ever.
+TEST(CalpuffLoop, ASequenceLongerThanNsepHoursIsSaidToRestartAtOnce) {
+  auto rows = [](const std::string& nsep, std::vector<std::string> durations) {
+    std::string s = "! MINPUT = 2 !\n! NSEP = " + nsep + " !\n! NSEQ = " + std::to_string(durations.size()) + " !\n";
+    for (std::size_t i = 0; i < durations.size(); ++i)
+      s += "! SEQ = " + std::to_string(100 - 10 * static_cast<int>(i)) + ", " + durations[i] + ", -1, -1 !\n";
+    return s;
+  };
+  auto warning = [](const std::string& seconds, const std::string& nsep) {
+    return "WARNING: the step sequence lasts " + seconds +
+           " s, longer than NSEP hours: each run of it starts again at once after the last, NSEP=" +
+           std::string(12 - nsep.size(), ' ') + nsep;
+  };
+  struct Case {
+    std::string what, lines, warning;
+    std::vector<std::string> first_steps;  // the first time lines of file 01
+  };
+  const Case cases[] = {
+      {"NSEP 1, two rows of an hour in all", rows("1", {"1800", "1800"}), "",
+       {tl(1, 0, 0, 1, 0, 1800), tl(1, 0, 1800, 1, 1, 0), tl(1, 1, 0, 1, 1, 1800)}},
+      {"NSEP 1, a second longer", rows("1", {"1800", "1801"}), warning("3601", "1"),
+       {tl(1, 0, 0, 1, 0, 1800), tl(1, 0, 1800, 1, 1, 1), tl(1, 1, 1, 1, 1, 1801)}},
+      // 1801 + 1800 s: each row is rounded, halves away from zero.
+      {"NSEP 1, halves of a second", rows("1", {"1800.5", "1799.5"}), warning("3601", "1"),
+       {tl(1, 0, 0, 1, 0, 1801), tl(1, 0, 1801, 1, 1, 1)}},
+      // 1800 + 1800 s, although the rows add up to 3600.8 s.
+      {"NSEP 1, rounded before they are added", rows("1", {"1800.4", "1800.4"}), "",
+       {tl(1, 0, 0, 1, 0, 1800), tl(1, 0, 1800, 1, 1, 0), tl(1, 1, 0, 1, 1, 1800)}},
+      {"NSEP 24, a day in all", rows("24", {"1800", "1800", "82800"}), "",
+       {tl(1, 0, 0, 1, 0, 1800), tl(1, 0, 1800, 1, 1, 0), tl(1, 1, 0, 2, 0, 0), tl(2, 0, 0, 2, 0, 1800)}},
+      {"NSEP 24, a second longer", rows("24", {"1800", "1800", "82801"}), warning("86401", "24"),
+       {tl(1, 0, 0, 1, 0, 1800), tl(1, 0, 1800, 1, 1, 0), tl(1, 1, 0, 2, 0, 1), tl(2, 0, 1, 2, 0, 1801)}},
+      {"NSEP 24, one row of 25 hours", rows("24", {"90000"}), warning("90000", "24"),
+       {tl(1, 0, 0, 2, 1, 0), tl(2, 1, 0, 3, 2, 0)}},
+      // One step repeated in one file: no sequence to restart.
+      {"one row, NSEP 0", rows("0", {"5400"}), "", {tl(1, 0, 0, 1, 1, 1800), tl(1, 1, 1800, 1, 3, 0)}},
+      {"one row, NSEP 1", rows("1", {"5400"}), "", {tl(1, 0, 0, 1, 1, 1800), tl(1, 1, 1800, 1, 3, 0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.file("run.inp"), control(c.lines, 23, 3));
+    const ProcessResult r = run_quelmar(dir.path(), "run.inp");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto recs = file_records(dir.file("run.lst"));
+    const auto at = std::find_if(recs.begin(), recs.end(),
+                                 [](const std::string& x) { return x.rfind(" WARNING: the step sequence", 0) == 0; });
+    if (c.warning.empty()) {
+      EXPECT_EQ(at, recs.end());
+    } else {
+      ASSERT_LE(at + 2, recs.end());
+      EXPECT_EQ(joined(std::vector<std::string>(at, at + 2)), c.warning);
+      // Before the first pass's records and the end of the run.
+      EXPECT_EQ(std::find(recs.begin(), at, " CPU Time"), at);
+      EXPECT_NE(std::find_if(at, recs.end(), [](const std::string& x) { return x.rfind(" CPU Time", 0) == 0; }),
+                recs.end());
+    }
+    const auto s = steps(dir.file("out_01.dat"));
+    ASSERT_GE(s.size(), c.first_steps.size());
+    for (std::size_t i = 0; i < c.first_steps.size(); ++i) {
+      EXPECT_EQ(s[i].time, c.first_steps[i]) << i;
+      EXPECT_TRUE(s[i].active) << i;
+    }
+  }
+  // The AERMOD path runs each row over the whole period: no such warning.
+  TempDir dir;
+  write_file(dir.file("run.inp"), control(rows("1", {"1800", "1801"}) + "! MDSPMOD = 2 !\n! NSOURCES = 2 !\n"));
+  ASSERT_EQ(run_quelmar(dir.path(), "run.inp").status, 0);
+  EXPECT_EQ(read_file(dir.file("run.lst")).find("WARNING: the step sequence"), std::string::npos);
+}
+
 TEST(CalpuffLoop, EmptyTablesAndZeroRates) {
   TempDir dir;
   // NPUFFS 0 with NSEP 24: 24 files of bare-stack gaps of 24 hours.
@@ -257,6 +332,63 @@ TEST(CalpuffLoop, ZeroDurationRowsAreRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("step of zero or negative duration"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(dir.file("out_01.dat")));
+}
+
+// A vessel's table is built again at every step with the first table's count
+// of puffs: with equal durations counted from PUFFDUR, PUFFDUR sets only that
+// count, and the files' puffs share the release time equally. The vessel of
+// vessel_debug.inp (methane-rich gas of 18.22 g/mol, cp 36.5 J/(mol K) at
+// 288.15 K, so k = 1.295; 37.70 m3 at 5101.2 kPa and 290 K hold 1453.6 kg,
+// which leave through 50 mm at 14.68 kg/s: tau = 99.0 s; the fall to 151.2 kPa
+// releases F = 0.9704, in TEND = -tau ln(1 - F) = 348.4 s) makes NINT(348.4/100)
+// = 3 puffs in the first table, and the files' puffs last NINT(348.4/3) = 116 s.
+TEST(CalpuffLoop, AVesselsPuffDurationSetsOnlyItsCountOfPuffs) {
+  const std::string vessel = read_file(source_path("tests/data/driver/vessel_debug.inp"));
+  auto with = [&](const std::string& npuffs, const std::string& puffdur) {
+    std::string text;
+    for (const std::string& line : text_lines(vessel)) {
+      if (line.rfind("! NPUFFS", 0) == 0) text += "! NPUFFS = " + npuffs + " !\n";
+      else if (line.rfind("! PUFFDUR", 0) == 0) text += "! PUFFDUR = " + puffdur + " !\n";
+      else text += line + "\n";
+    }
+    return text;
+  };
+  TempDir counted, fixed;
+  write_file(counted.file("run.inp"), with("0", "100"));
+  write_file(fixed.file("run.inp"), with("3", "900"));
+  for (const TempDir* d : {&counted, &fixed}) ASSERT_EQ(run_quelmar(d->path(), "run.inp").status, 0);
+
+  // The debug log's first table: 3 puffs of 100 s.
+  const auto log = file_records(counted.file("vessel.log"));
+  ASSERT_GE(log.size(), 5u);
+  EXPECT_EQ(log[1], " npuffs=           3");
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(log[i].substr(25), "   100.000000000000     ") << log[i];
+  // The flare file: 3 puffs of 116 s, then the gap to the end of the hour.
+  const auto recs = file_records(counted.file("vessel_01.dat"));
+  std::vector<std::string> times;
+  for (std::size_t i = 19; i < recs.size(); i += 2) times.push_back(recs[i]);
+  EXPECT_EQ(times, (std::vector<std::string>{
+                       "   2020 153  0    0   2020 153  0  116", "   2020 153  0  116   2020 153  0  232",
+                       "   2020 153  0  232   2020 153  0  348", "   2020 153  0  348   2020 153  1    0"}));
+  // The same files as the count given outright, whatever PUFFDUR says then.
+  EXPECT_TRUE(read_file(counted.file("vessel_01.dat")) == read_file(fixed.file("vessel_01.dat")));
+}
+
+// Every hour of a day with a wind speed of 900 m/s is missing; the list file
+// counts the hours in which steps begin: 12 steps of two hours count 12, and
+// 24 puffs of a quarter of an hour, each followed by its gap, count 24.
+TEST(CalpuffLoop, MissingMeteorologyCountsTheHoursInWhichStepsBegin) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"! PUFFDUR = 7200 !\n", "          12"}, {"! PUFFDUR = 900 !\n", "          24"}};
+  for (const auto& [steps, count] : cases) {
+    TempDir dir;
+    write_file(dir.file("run.inp"), control(std::string("! WINDSP = 900 !\n") + steps, 23));
+    ASSERT_EQ(run_quelmar(dir.path(), "run.inp").status, 0) << steps;
+    EXPECT_EQ(starting_with(file_records(dir.file("run.lst")), " WARNING: meteorology"),
+              std::vector<std::string>{std::string(" WARNING: meteorology missing in") + count +
+                                       " hours; the last valid hour was used"})
+        << steps;
+  }
 }
 
 TEST(CalpuffLoop, FileNamesFollowTheCaseAndTheFolder) {

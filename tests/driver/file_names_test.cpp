@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,123 @@ TEST(FileNames, FilesOfAnEarlierRunAreNamedNotRemoved) {
                                         " WARNING: runs/out_mod_04.dat is not a file of this run"}));
     EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"run.inp", "run.lst", "runs"}));
     EXPECT_TRUE(fs::exists(dir.path() / "runs" / "out_mod_04.dat"));
+  }
+}
+
+// The text of a free-format record of a single text item, which runs on over
+// records of 79 characters: the records from the first that begins with
+// `head`, joined, as long as `length` characters; empty when none begins so.
+std::string message_at(const std::vector<std::string>& recs, const std::string& head, std::size_t length) {
+  const auto at =
+      std::find_if(recs.begin(), recs.end(), [&](const std::string& r) { return r.rfind(" " + head, 0) == 0; });
+  if (at == recs.end()) return "";
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>((length + 78) / 79);
+  if (recs.end() - at < n) return "";
+  return joined(std::vector<std::string>(at, at + n));
+}
+
+// An OUTPATH that names a folder, as the run opens it, but does not end in a
+// separator: the AERMOD files are named OUTPATH directly followed by OUTNAME,
+// beside that folder, which the list file says; the CALPUFF files put their
+// own separator between the two and are not concerned.
+TEST(FileNames, AnOutpathFolderWithoutItsSeparatorIsWarnedOf) {
+  struct Case {
+    std::string what, lines;               // lines before those of the run (their keys replace its own)
+    std::vector<std::string> folders;      // folders made before the run
+    std::string warning;                   // the list file's warning, or none
+    std::string first;                     // the first model file, as the run names it
+  };
+  const std::string head = "WARNING: OUTPATH ";
+  const std::string tail = " in the folder above it";
+  auto warning = [&](const std::string& folder, const std::string& file) {
+    return head + folder + " is a folder but does not end in a separator: the model files are named " + file + tail;
+  };
+  const Case cases[] = {
+      {"a folder", "! OUTPATH = runs !\n", {"runs"}, warning("runs", "runsout_mod_01.inx"), "runsout_mod_01.inx"},
+      {"with its separator", "! OUTPATH = runs/ !\n", {"runs"}, "", "runs/out_mod_01.inx"},
+      {"with a backslash", "! OUTPATH = runs\\ !\n", {"runs"}, "", "runs/out_mod_01.inx"},
+      {"no such folder", "! OUTPATH = runs !\n", {}, "", "runsout_mod_01.inx"},
+      {"a blank OUTPATH", "", {"runs"}, "", "out_mod_01.inx"},
+      {"a folder in a folder", "! OUTPATH = a\\b !\n", {"a", "a/b"}, warning("a/b", "a/bout_mod_01.inx"),
+       "a/bout_mod_01.inx"},
+      // As the run opens it: in upper case without LCFILES.
+      {"upper case, the folder in lower case", "! LCFILES = F !\n! OUTPATH = runs !\n", {"runs"}, "",
+       "RUNSOUT_MOD_01.INX"},
+      {"upper case, the folder in upper case", "! LCFILES = F !\n! OUTPATH = runs !\n", {"RUNS"},
+       warning("RUNS", "RUNSOUT_MOD_01.INX"), "RUNSOUT_MOD_01.INX"},
+      {"the CALPUFF path", "! OUTPATH = runs !\n! MDSPMOD = 1 !\n" + kCalpuffFlareFile, {"runs"}, "",
+       "runs/out_01.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const std::string& f : c.folders) fs::create_directory(dir.path() / f);
+    write_file(dir.file("run.inp"),
+               "QUELMAR 1\n" + replacing(c.lines, kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 2 !\n" + kDay));
+    const ProcessResult r = run_quelmar(dir.path(), "run.inp");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(dir.file(c.first)));
+    const std::string lst = fs::exists(dir.file("run.lst")) ? dir.file("run.lst") : dir.file("RUN.LST");
+    const std::vector<std::string> recs = file_records(lst);
+    EXPECT_EQ(message_at(recs, head, c.warning.size()), c.warning);
+    // It stands after the input checks, before the pass.
+    if (!c.warning.empty()) {
+      auto starting = [&](const std::string& h) {
+        return std::find_if(recs.begin(), recs.end(), [&](const std::string& x) { return x.rfind(" " + h, 0) == 0; });
+      };
+      EXPECT_LT(starting(head), starting("WARNING: MMET"));
+    }
+  }
+}
+
+// A model file that cannot be opened under the name the run turned to upper
+// case: the record after the failure's names the name as the control file
+// wrote it (OUTPATH with OUTNAME), on the console, standard error and in the
+// list file. Not when the names keep their case.
+TEST(FileNames, ANameTurnedToUpperCaseIsNamedAsWritten) {
+  struct Case {
+    std::string what, lines, failure, note;
+    std::string lst;  // the list file's name
+  };
+  const std::string calpuff = "! MDSPMOD = 1 !\n" + kCalpuffFlareFile;
+  const std::string note = "names are turned to upper case unless LCFILES = T: the control file wrote ";
+  const Case cases[] = {
+      {"a flare file", "! LCFILES = F !\n! OUTPATH = runs/ !\n! OUTNAME = blow !\n" + calpuff,
+       "Error opening flare file: RUNS//BLOW_01.DAT: No such file or directory", note + "runs/blow", "RUN.LST"},
+      {"an AERMOD control file", "! LCFILES = F !\n! OUTPATH = runs/ !\n",
+       "Error opening AERMOD control file: RUNS/OUT_MOD_01.INX: No such file or directory", note + "runs/out",
+       "RUN.LST"},
+      {"a name written in upper case", "! LCFILES = F !\n! OUTPATH = RUNS/ !\n! OUTNAME = OUT !\n",
+       "Error opening AERMOD control file: RUNS/OUT_MOD_01.INX: No such file or directory", "", "RUN.LST"},
+      {"names kept in lower case", "! OUTPATH = nofolder/ !\n" + calpuff,
+       "Error opening flare file: nofolder//out_01.dat: No such file or directory", "", "run.lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir.path() / "runs");
+    write_file(dir.file("run.inp"),
+               "QUELMAR 1\n" + replacing(c.lines, kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 2 !\n" + kDay));
+    const ProcessResult r = run_quelmar(dir.path(), "run.inp");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.failure + "\n" + (c.note.empty() ? "" : c.note + "\n"));
+    // The console and the list file wrap the records: the failure's, then the
+    // note's, as the last records (the CALPUFF path then ends with its
+    // termination text).
+    std::string console = r.out.substr(r.out.rfind("Error opening"));
+    console.erase(std::remove(console.begin(), console.end(), '\n'), console.end());
+    const bool calpuff_path = c.lines.find("MDSPMOD = 1") != std::string::npos;
+    const std::string end = calpuff_path ? "Program Terminated with ***ERRORS***" : "";
+    EXPECT_EQ(console, c.failure + c.note + end);
+    std::vector<std::string> recs = file_records(dir.file(c.lst));
+    if (!end.empty()) {
+      ASSERT_FALSE(recs.empty());
+      EXPECT_EQ(recs.back(), " " + end);
+      recs.pop_back();
+    }
+    const auto at =
+        std::find_if(recs.begin(), recs.end(), [](const std::string& x) { return x.rfind(" Error opening", 0) == 0; });
+    EXPECT_EQ(joined(std::vector<std::string>(at, recs.end())), c.failure + c.note);
   }
 }
 

@@ -522,8 +522,11 @@ TEST(PrepareRunTest, PuffTableLongerThanTheStepTableStopsTheRun) {
   } catch (const io::Stop& s) {
     EXPECT_EQ(s.text, "HALTED in routine BLOWDOWN()");
   }
+  // A vessel: the last record names its sizes, the orifice and the puffs.
   EXPECT_EQ(b.out.str(),
-            "***ERROR*** npuffs exceeds maximum puffs\nnpuffs    :       10001\nmax puffs :       10000\n");
+            "***ERROR*** npuffs exceeds maximum puffs\nnpuffs    :       10001\nmax puffs :       10000\n"
+            "the release needs more than 10000 puffs: check VESSELDIA and VESSELLEN (m), OR\n"
+            "IFICEDIA (mm), PUFFDUR (s) and NPUFFS\n");
 }
 
 }  // namespace

@@ -105,6 +105,14 @@ TEST(MainProgram, HelpAndVersion) {
     for (const char* part : {"quelmar.inp", "relative to the current folder", "Exit status: 0", "--version"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
     for (const std::string& line : text_lines(r.out)) EXPECT_LE(line.size(), 78u) << line;
+    // It ends with where the manual is, in the source and installed.
+    const std::string manual =
+        "\nThe manual: README.md at the top of the source, docs/keywords.md (every\n"
+        "keyword) and docs/guide.md (the model files, every warning and error); where\n"
+        "the program is installed, all three are in share/doc/quelmar under the\n"
+        "installation prefix (/usr/local/share/doc/quelmar by default).\n";
+    ASSERT_GE(r.out.size(), manual.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - manual.size()), manual);
     EXPECT_TRUE(r.err.empty());
   }
   const ProcessResult v = run_quelmar(dir.path(), "--version");
@@ -118,10 +126,14 @@ TEST(MainProgram, ListFileThatCannotBeOpened) {
   write_file(dir.file("quelmar.inp"), "QUELMAR 1\n! LSTDAT = nofolder/run1.lst !\n");
   ProcessResult r = run_quelmar(dir.path(), "");
   EXPECT_EQ(r.status, 1);
-  // The name as it was opened and the system's reason, then the termination.
+  // The name as it was opened and the system's reason, the name as the
+  // control file wrote it, then the termination.
   EXPECT_EQ(r.out, "Error opening LSTDAT: NOFOLDER/RUN1.LST: No such file or directory\n"
+                   "names are turned to upper case unless LCFILES = T: the control file wrote nofo\n"
+                   "lder/run1.lst\n"
                    "Program Terminated with ***ERRORS***\n");
-  EXPECT_EQ(r.err, "Error opening LSTDAT: NOFOLDER/RUN1.LST: No such file or directory\n");
+  EXPECT_EQ(r.err, "Error opening LSTDAT: NOFOLDER/RUN1.LST: No such file or directory\n"
+                   "names are turned to upper case unless LCFILES = T: the control file wrote nofolder/run1.lst\n");
 }
 
 TEST(MainProgram, DebugLogThatCannotBeOpened) {
@@ -130,10 +142,13 @@ TEST(MainProgram, DebugLogThatCannotBeOpened) {
   const ProcessResult r = run_quelmar(dir.path(), "");
   EXPECT_EQ(r.status, 1);
   const std::string message = "Error opening LOGDAT: NO/A.LOG: No such file or directory";
-  EXPECT_EQ(r.out, message + "\nProgram Terminated with ***ERRORS***\n");
-  EXPECT_EQ(r.err, message + "\n");
+  const std::string note = "names are turned to upper case unless LCFILES = T: the control file wrote no/a.log";
+  EXPECT_EQ(r.out, message + "\n" + note.substr(0, 78) + "\n" + note.substr(78) +
+                       "\nProgram Terminated with ***ERRORS***\n");
+  EXPECT_EQ(r.err, message + "\n" + note + "\n");
   EXPECT_EQ(file_records(dir.file("A.LST")),
-            (std::vector<std::string>{" " + message, " Program Terminated with ***ERRORS***"}));
+            (std::vector<std::string>{" " + message, " " + note.substr(0, 79), " " + note.substr(79),
+                                      " Program Terminated with ***ERRORS***"}));
 }
 
 TEST(MainProgram, NoDebugLogWithoutItsSwitchOrName) {
@@ -207,7 +222,7 @@ const std::string kCalpuff = "! OUTNAME = out !\n! SNAME = F1 !\n! PMAP = UTM !\
 // and the error for a value that is not a number; no flare file is written.
 TEST(MainProgram, ControlFileWithoutYearEndsAtOnce) {
   TempDir dir;
-  std::string text = "QUELMAR 1\n! LSTDAT = a.lst !\n! HSS = 45 !\n! QMAX = 1OO !\n" + kCalpuff + kValid;
+  std::string text = "QUELMAR 1\n" + replacing("! LSTDAT = a.lst !\n! HSS = 45 !\n! QMAX = 1OO !\n" + kCalpuff, kValid);
   text.erase(text.find("! YYS = 2021 !\n"), 15);
   write_file(dir.file("quelmar.inp"), text);
   const auto start = std::chrono::steady_clock::now();

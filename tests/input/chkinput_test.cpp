@@ -53,13 +53,38 @@ const std::string kAbove = " FATAL ERROR: NSEP is greater than 5*24";
 const std::vector<std::string> kTginit = {" FATAL ERROR: Gas temperature set to use TGINIT",
                                           "              but TGINIT is not defined, TGINIT=" + R_m1,
                                           "              MTGAS=" + I12("0")};
+// The records of several findings, one after the other.
+std::vector<std::string> in_turn(std::initializer_list<std::vector<std::string>> groups) {
+  std::vector<std::string> all;
+  for (const std::vector<std::string>& g : groups) all.insert(all.end(), g.begin(), g.end());
+  return all;
+}
+
+// A run whose MDSPMOD is 0 writes no model file: the warning's 98 characters
+// make two records, the first of 79 after its leading blank.
+const std::vector<std::string> kNoModelFile = {
+    " WARNING: MDSPMOD is 0: no model file is written (1 CALPUFF flare files, 2 AERMO", " D control files)"};
+// An assist stream switched on while MFASSIST is not 1.
+std::string assist_off(const std::string& name) {
+  return " WARNING: " + name + " is 1 but MFASSIST is not 1: no assist is modelled";
+}
 std::vector<std::string> ratio_warning(const std::string& name) {
   return {" WARNING: Missing parameter " + name, " WARNING: reset to default " + name, "     " + name + "=" + R_035};
 }
 
 // A configuration that every check passes: a steady CALPUFF release of
-// methane from a 20 m flare in UTM zone 12.
+// methane from a 20 m flare in UTM zone 12. The values of a point source, of
+// fixed meteorology and the assist flows are those of a sound run too, for
+// the cases that switch them on.
 void valid(MOD_READINP& in) {
+  in.PSHS = 30;
+  in.PSDS = 1.5;
+  in.PSTS = 450;
+  in.WINDSP = 3;
+  in.TAMB = 288;
+  in.PGCLASS = 4;
+  in.ZREF = 10;
+  in.STM_FLOW = in.AIR_FLOW = in.HPFUEL_FLOW = 5;
   in.MDSPMOD = 1;
   in.OUTNAME = "out";
   in.HS = 20;
@@ -295,12 +320,14 @@ TEST(InputChecks, EntrainmentRatios) {
   for (const char* n : {"RAIRAIR", "RAIRSTEAM", "RAIRFUEL"})
     for (const std::string& r : ratio_warning(n)) all.push_back(r);
   run_cases({
-      // the master switch is not looked at
+      // the master switch is not looked at; the assist checks at the end say
+      // that the stream is not modelled
       {"air on, MFASSIST 0", with([](MOD_READINP& in) {
          in.MFASSISTAIR = 1;
          in.RAIRAIR = 0;
        }),
-       ratio_warning("RAIRAIR"), 0, [](const MOD_READINP& in) { EXPECT_EQ(in.RAIRAIR, 0.35); }},
+       in_turn({ratio_warning("RAIRAIR"), {assist_off("MFASSISTAIR")}}), 0,
+       [](const MOD_READINP& in) { EXPECT_EQ(in.RAIRAIR, 0.35); }},
       {"steam on", with([](MOD_READINP& in) {
          in.MFASSIST = 1;
          in.MFASSISTSTEAM = 1;
@@ -311,7 +338,8 @@ TEST(InputChecks, EntrainmentRatios) {
          in.MFASSISTHPFUEL = 1;
          in.RAIRFUEL = 0;
        }),
-       ratio_warning("RAIRFUEL"), 0, [](const MOD_READINP& in) { EXPECT_EQ(in.RAIRFUEL, 0.35); }},
+       in_turn({ratio_warning("RAIRFUEL"), {assist_off("MFASSISTHPFUEL")}}), 0,
+       [](const MOD_READINP& in) { EXPECT_EQ(in.RAIRFUEL, 0.35); }},
       {"all on", with([](MOD_READINP& in) {
          in.MFASSIST = 1;
          in.MFASSISTAIR = in.MFASSISTSTEAM = in.MFASSISTHPFUEL = 1;
@@ -327,7 +355,7 @@ TEST(InputChecks, EntrainmentRatios) {
          in.MFASSISTAIR = 1;
          in.RAIRAIR = 0.2;
        }),
-       {}, 0, [](const MOD_READINP& in) { EXPECT_EQ(in.RAIRAIR, 0.2); }},
+       {assist_off("MFASSISTAIR")}, 0, [](const MOD_READINP& in) { EXPECT_EQ(in.RAIRAIR, 0.2); }},
       {"assist off, ratio 0", with([](MOD_READINP& in) { in.RAIRAIR = 0; }), {}, 0,
        [](const MOD_READINP& in) { EXPECT_EQ(in.RAIRAIR, 0.0); }},
   });
@@ -404,7 +432,8 @@ TEST(InputChecks, VesselBounds) {
         " WARNING: orifice diameter may be out of bounds" + R_005,
         " WARNING: Discharge coefficient may be out of bounds" + R_15},
        1},
-      // values that are no number pass every bound and equality test
+      // values that are no number pass every bound and equality test of the
+      // warnings; a vessel of no size, orifice or coefficient cannot empty
       {"not a number", v([nan](MOD_READINP& in) {
          in.PRESSINIT = nan;
          in.TGINIT = nan;
@@ -416,7 +445,16 @@ TEST(InputChecks, VesselBounds) {
          in.DF = nan;
          in.ODOURPPB = nan;
        }),
-       {" WARNING: Using tginit = tamb", " WARNING: Using tempinit = tamb"}, 0},
+       {" WARNING: Using tginit = tamb", " WARNING: Using tempinit = tamb",
+        " FATAL ERROR: VESSELDIA must be the vessel's diameter in m, above 0, VESSELDIA=",
+        "                      NaN",
+        " FATAL ERROR: VESSELLEN must be the vessel's length in m, above 0, VESSELLEN=",
+        "                      NaN",
+        " FATAL ERROR: ORIFICEDIA must be the orifice's diameter in mm, above 0, ORIFICED",
+        " IA=                     NaN",
+        " FATAL ERROR: DISCHARGECOEF must be the orifice's discharge coefficient, above 0",
+        " , DISCHARGECOEF=                     NaN"},
+       4},
       // the vessel checks belong to MINPUT 1 with MBLOWDOWN 1 only
       {"not a vessel", v([](MOD_READINP& in) {
          in.MINPUT = 2;
@@ -482,7 +520,7 @@ TEST(InputChecks, CalpuffMapAndZone) {
          in.UTMHEM = "";
          in.ABTZ = "";
        }),
-       {}, 0},
+       kNoModelFile, 0},
   });
 }
 
@@ -598,7 +636,7 @@ TEST(InputChecks, SpeciesNamesWindDirectionAndPeriodLength) {
          in.MDSPMOD = 0;
          in.NSPEC = 2;
        }),
-       {}, 0},
+       kNoModelFile, 0},
       // A fixed wind direction.
       {"WINDDR 0", wind(0), {}, 0},
       {"WINDDR 360", wind(360), {}, 0},
@@ -654,6 +692,8 @@ TEST(InputChecks, EmptyConfiguration) {
       "              DF=" + R_0,
       " FATAL ERROR: YYS must be a year of four digits, YYS=" + I12("0"),
       " FATAL ERROR: YYE must be a year of four digits, YYE=" + I12("0"),
+      kNoModelFile[0],
+      kNoModelFile[1],
   };
   EXPECT_EQ(k.records, expected);
   EXPECT_EQ(k.count, 7);
@@ -670,13 +710,6 @@ std::vector<std::string> text_and_value(const std::string& text, const std::stri
   if (recs.back().size() + value.size() <= 80) recs.back() += value;
   else recs.push_back(" " + value);
   return recs;
-}
-
-// The records of several findings, one after the other.
-std::vector<std::string> in_turn(std::initializer_list<std::vector<std::string>> groups) {
-  std::vector<std::string> all;
-  for (const std::vector<std::string>& g : groups) all.insert(all.end(), g.begin(), g.end());
-  return all;
 }
 
 std::vector<std::string> not_a_fraction(const std::string& key, const std::string& value) {
@@ -865,17 +898,18 @@ TEST(InputChecks, FlareInputs) {
          in.XCOORD = 500000;
        }),
        easting_error(R_500000), 1},
+      // Without UTM the position is still in km, below 10000 in magnitude.
       {"metres without UTM, AERMOD", with([](MOD_READINP& in) {
          in.MDSPMOD = 2;
          in.PMAP = "";
          in.XCOORD = 500000;
        }),
-       {}, 0},
+       text_and_value("FATAL ERROR: XCOORD must be in km, below 10000 in magnitude, XCOORD=", R_500000), 1},
       {"metres without a model file", with([](MOD_READINP& in) {
          in.MDSPMOD = 0;
          in.XCOORD = 500000;
        }),
-       {}, 0},
+       kNoModelFile, 0},
       // Warnings of a likely slip.
       {"OUTNAME blank", with([](MOD_READINP& in) { in.OUTNAME = ""; }), {kBlankOutname}, 0},
       {"OUTNAME blank, AERMOD", with([](MOD_READINP& in) {
@@ -887,7 +921,7 @@ TEST(InputChecks, FlareInputs) {
          in.OUTNAME = "";
          in.MDSPMOD = 0;
        }),
-       {}, 0},
+       kNoModelFile, 0},
       {"HS 0", at(&MOD_READINP::HS, 0), {kHsZero}, 0},
       {"HS 0 of a sequence", sequence([](MOD_READINP& in) { in.HS = 0; }), {kHsZero}, 0, nullptr, lines(3)},
       {"HS 0 of a point source", with([](MOD_READINP& in) {
@@ -952,6 +986,246 @@ TEST(InputChecks, FlareInputs) {
   });
 }
 
+// What a new user gets wrong in the stack, the position, the model, the rows
+// of a sequence, the fixed meteorology, the assist and the vessel, each at and
+// beyond its bounds; the records come after every other check.
+std::vector<std::string> df_error(const std::string& v) {
+  return text_and_value("FATAL ERROR: DF must be the flare tip's diameter in m, above 0, DF=", v);
+}
+std::vector<std::string> ds_error(const std::string& v) {
+  return text_and_value("FATAL ERROR: DS must be a diameter in m, 0 or above, DS=", v);
+}
+std::vector<std::string> km_error(const std::string& key, const std::string& v) {
+  return text_and_value("FATAL ERROR: " + key + " must be in km, below 10000 in magnitude, " + key + "=", v);
+}
+std::vector<std::string> no_model_file(const std::string& n) {
+  return text_records("WARNING: MDSPMOD is " + n +
+                      ": no model file is written (1 CALPUFF flare files, 2 AERMOD control files)");
+}
+std::vector<std::string> seq_values(int row, int k) {
+  return text_records("FATAL ERROR: SEQ row " + std::to_string(row) +
+                      " must hold 4 values (rate, duration, H2S fraction, fuel-gas ratio; -1 for the run's own), it "
+                      "holds " + std::to_string(k));
+}
+std::vector<std::string> no_flow(const std::string& sw, const std::string& flow, const std::string& what) {
+  return {" WARNING: " + sw + " is 1 but " + flow + " is 0: no " + what + " flows"};
+}
+
+// Free-format fields of the values below, written out from the record rules.
+const std::string R_m03 = " -0.300000000000000     ";
+const std::string R_m10000 = "  -10000.0000000000     ";
+const std::string R_m2 = "  -2.00000000000000     ";
+const std::string R_m273 = "  -273.000000000000     ";
+const std::string R_14999 = "   149.990000000000     ";
+const std::string R_40001 = "   400.010000000000     ";
+const std::string R_m5 = "  -5.00000000000000     ";
+const std::string R_m01 = " -0.100000000000000     ";
+
+TEST(InputChecks, WhatANewUserGetsWrong) {
+  auto at_ds = [](double ds) { return with([ds](MOD_READINP& in) { in.DS = ds; }); };
+  auto point = [](std::function<void(MOD_READINP&)> change) {
+    return with([change](MOD_READINP& in) {
+      in.MINPUT = 3;
+      change(in);
+    });
+  };
+  auto aermod = [](double x, double y) {
+    return with([x, y](MOD_READINP& in) {
+      in.MDSPMOD = 2;
+      in.PMAP = "";
+      in.XCOORD = x;
+      in.YCOORD = y;
+    });
+  };
+  auto model = [](int m) { return with([m](MOD_READINP& in) { in.MDSPMOD = m; }); };
+  // A sequence of NSEQ rows; `given` is what the reader noted of its SEQ lines.
+  auto sequence = [](int nseq) {
+    return with([nseq](MOD_READINP& in) {
+      in.MINPUT = 2;
+      in.NSEQ = nseq;
+    });
+  };
+  auto given = [](std::vector<int> values) {
+    return [values](run::ControlFindings& f) {
+      f.seq_values = values;
+      f.seq_lines = static_cast<int>(values.size());
+    };
+  };
+  auto fixed = [](std::function<void(MOD_READINP&)> change) {
+    return with([change](MOD_READINP& in) {
+      in.MMET = 3;
+      change(in);
+    });
+  };
+  auto v = [](std::function<void(MOD_READINP&)> change) { return with(std::move(change), vessel); };
+  const std::string pgclass = "FATAL ERROR: PGCLASS must be a stability class from 1 (A) to 6 (F), PGCLASS=";
+  const std::string tamb = "FATAL ERROR: TAMB must be the air temperature in K, from 150 to 400, TAMB=";
+  const std::string zref = "FATAL ERROR: ZREF must be the height of the wind speed in m, above 0, ZREF=";
+  const std::string windsp = "FATAL ERROR: WINDSP must be a wind speed in m/s, 0 or above, WINDSP=";
+  run_cases({
+      // Diameters. DF as given: a DF of 0 has its own error and then takes DS.
+      {"DF and DS -0.3", with([](MOD_READINP& in) { in.DF = in.DS = -0.3; }),
+       in_turn({df_error(R_m03), ds_error(R_m03)}), 2},
+      {"DS -0.001", at_ds(-0.001), ds_error(R_m0001), 1},
+      {"DS 0", at_ds(0), {}, 0},
+      {"DF 0.001", with([](MOD_READINP& in) { in.DF = 0.001, in.DS = 0; }), {}, 0},
+      {"DF 0 and DS -0.3", with([](MOD_READINP& in) { in.DF = 0, in.DS = -0.3; }),
+       in_turn({{" ERROR : Missing parameter DF", "              DF=" + R_0}, ds_error(R_m03)}), 2},
+      // The stack of a point source.
+      {"point source", point([](MOD_READINP&) {}), {}, 0},
+      {"PSHS 0", point([](MOD_READINP& in) { in.PSHS = 0; }), {}, 0},
+      {"PSHS -2", point([](MOD_READINP& in) { in.PSHS = -2; }),
+       text_and_value("FATAL ERROR: PSHS must be the stack's height in m, 0 or above, PSHS=", R_m2), 1},
+      {"PSDS and PSTS 0, PSHS -2", point([](MOD_READINP& in) { in.PSHS = -2, in.PSDS = 0, in.PSTS = 0; }),
+       in_turn({text_and_value("FATAL ERROR: PSHS must be the stack's height in m, 0 or above, PSHS=", R_m2),
+                text_and_value("FATAL ERROR: PSDS must be the stack's diameter in m, above 0, PSDS=", R_0),
+                text_and_value("FATAL ERROR: PSTS must be the exit temperature in K, above 0, PSTS=", R_0)}),
+       3},
+      {"PSTS in degrees Celsius below 0 K", point([](MOD_READINP& in) { in.PSTS = -273; }),
+       text_and_value("FATAL ERROR: PSTS must be the exit temperature in K, above 0, PSTS=", R_m273), 1},
+      {"a flare has no PSDS", with([](MOD_READINP& in) { in.PSDS = 0, in.PSTS = 0, in.PSHS = -2; }), {}, 0},
+      // Coordinates in km without UTM, on both paths.
+      {"9999.999 and -9999.999", aermod(-9999.999, 9999.999), {}, 0},
+      {"easting 10000", aermod(10000, 0), km_error("XCOORD", R_10000), 1},
+      {"northing -10000", aermod(0, -10000), km_error("YCOORD", R_m10000), 1},
+      {"metres, AERMOD", aermod(347850, 6790250),
+       in_turn({km_error("XCOORD", "   347850.000000000     "), km_error("YCOORD", "   6790250.00000000     ")}), 2},
+      {"metres, CALPUFF with LCC", with([](MOD_READINP& in) {
+         in.PMAP = "LCC";
+         in.XCOORD = 347850;
+       }),
+       in_turn({{" FATAL ERROR: CALPUFF flare files need PMAP=UTM, PMAP=LCC"},
+                km_error("XCOORD", "   347850.000000000     ")}),
+       2},
+      // With UTM the easting's own bounds hold (0 to 1000 km).
+      {"metres, AERMOD in UTM", with([](MOD_READINP& in) {
+         in.MDSPMOD = 2;
+         in.XCOORD = 10000;
+       }),
+       easting_error(R_10000), 1},
+      // No model file.
+      {"MDSPMOD 0", model(0), no_model_file("0"), 0},
+      {"MDSPMOD 3", model(3), no_model_file("3"), 0},
+      {"MDSPMOD -1", model(-1), no_model_file("-1"), 0},
+      {"metres, no model file", with([](MOD_READINP& in) {
+         in.MDSPMOD = 0;
+         in.PMAP = "";
+         in.XCOORD = 347850;
+       }),
+       no_model_file("0"), 0},
+      // SEQ rows of fewer than four values.
+      {"rows of 4 values", sequence(3), {}, 0, nullptr, given({4, 4, 4})},
+      {"a row of 3 values", sequence(3), seq_values(2, 3), 1, nullptr, given({4, 3, 4})},
+      {"rows of 1 and 0 values", sequence(3), in_turn({seq_values(1, 1), seq_values(3, 0)}), 2, nullptr,
+       given({1, 4, 0})},
+      {"a short row beyond NSEQ", sequence(2), {kFirstLines + I12("2")}, 0, nullptr, given({4, 4, 2})},
+      {"fewer lines than NSEQ", sequence(3), in_turn({{kFewerLines + I12("3")}, seq_values(2, 2)}), 2, nullptr,
+       given({4, 2})},
+      {"short lines of another source", with([](MOD_READINP& in) { in.NSEQ = 1; }), {}, 0, nullptr, given({2})},
+      // Fixed meteorology.
+      {"fixed meteorology", fixed([](MOD_READINP&) {}), {}, 0},
+      {"PGCLASS 1", fixed([](MOD_READINP& in) { in.PGCLASS = 1; }), {}, 0},
+      {"PGCLASS 6", fixed([](MOD_READINP& in) { in.PGCLASS = 6; }), {}, 0},
+      {"PGCLASS 0", fixed([](MOD_READINP& in) { in.PGCLASS = 0; }), text_and_value(pgclass, I12("0")), 1},
+      {"PGCLASS 7", fixed([](MOD_READINP& in) { in.PGCLASS = 7; }), text_and_value(pgclass, I12("7")), 1},
+      {"TAMB 150", fixed([](MOD_READINP& in) { in.TAMB = 150; }), {}, 0},
+      {"TAMB 400", fixed([](MOD_READINP& in) { in.TAMB = 400; }), {}, 0},
+      {"TAMB 149.99", fixed([](MOD_READINP& in) { in.TAMB = 149.99; }), text_and_value(tamb, R_14999), 1},
+      {"TAMB 400.01", fixed([](MOD_READINP& in) { in.TAMB = 400.01; }), text_and_value(tamb, R_40001), 1},
+      {"TAMB -5 (degrees Celsius)", fixed([](MOD_READINP& in) { in.TAMB = -5; }), text_and_value(tamb, R_m5), 1},
+      {"ZREF 0.001", fixed([](MOD_READINP& in) { in.ZREF = 0.001; }), {}, 0},
+      {"ZREF 0", fixed([](MOD_READINP& in) { in.ZREF = 0; }), text_and_value(zref, R_0), 1},
+      {"ZREF -1", fixed([](MOD_READINP& in) { in.ZREF = -1; }), text_and_value(zref, R_m1), 1},
+      {"WINDSP 0", fixed([](MOD_READINP& in) { in.WINDSP = 0; }), {}, 0},
+      {"WINDSP -0.1", fixed([](MOD_READINP& in) { in.WINDSP = -0.1; }), text_and_value(windsp, R_m01), 1},
+      {"nothing given", fixed([](MOD_READINP& in) { in.PGCLASS = 0, in.TAMB = 0, in.ZREF = 0, in.WINDSP = 0; }),
+       in_turn({text_and_value(pgclass, I12("0")), text_and_value(tamb, R_0), text_and_value(zref, R_0)}), 3},
+      {"values of a meteorological file", with([](MOD_READINP& in) { in.PGCLASS = 0, in.TAMB = 0, in.ZREF = 0; }),
+       {}, 0},
+      // Assist streams that are not modelled, or do not flow.
+      {"steam without MFASSIST", with([](MOD_READINP& in) { in.MFASSISTSTEAM = 1; }),
+       {assist_off("MFASSISTSTEAM")}, 0},
+      {"all three without MFASSIST", with([](MOD_READINP& in) {
+         in.MFASSISTSTEAM = in.MFASSISTAIR = in.MFASSISTHPFUEL = 1;
+       }),
+       {assist_off("MFASSISTSTEAM"), assist_off("MFASSISTAIR"), assist_off("MFASSISTHPFUEL")}, 0},
+      {"MFASSIST 2", with([](MOD_READINP& in) {
+         in.MFASSIST = 2;
+         in.MFASSISTAIR = 1;
+       }),
+       {unknown("MFASSIST", "2"), assist_off("MFASSISTAIR")}, 1},
+      {"switches at 2 are no streams", with([](MOD_READINP& in) { in.MFASSISTSTEAM = in.MFASSISTAIR = 2; }), {}, 0},
+      {"streams that flow", with([](MOD_READINP& in) {
+         in.MFASSIST = 1;
+         in.MFASSISTSTEAM = in.MFASSISTAIR = in.MFASSISTHPFUEL = 1;
+       }),
+       {}, 0},
+      {"no steam flows", with([](MOD_READINP& in) {
+         in.MFASSIST = in.MFASSISTSTEAM = 1;
+         in.STM_FLOW = 0;
+       }),
+       no_flow("MFASSISTSTEAM", "STM_FLOW", "steam"), 0},
+      {"nothing flows", with([](MOD_READINP& in) {
+         in.MFASSIST = 1;
+         in.MFASSISTSTEAM = in.MFASSISTAIR = in.MFASSISTHPFUEL = 1;
+         in.STM_FLOW = in.AIR_FLOW = in.HPFUEL_FLOW = 0;
+       }),
+       in_turn({no_flow("MFASSISTSTEAM", "STM_FLOW", "steam"), no_flow("MFASSISTAIR", "AIR_FLOW", "air"),
+                no_flow("MFASSISTHPFUEL", "HPFUEL_FLOW", "fuel")}),
+       0},
+      {"a point source has no assist", point([](MOD_READINP& in) { in.MFASSISTSTEAM = 1; }), {}, 0},
+      // A vessel that cannot empty: the out-of-bounds warnings come first.
+      {"the smallest vessel", v([](MOD_READINP& in) {
+         in.VESSELDIA = in.VESSELLEN = in.ORIFICEDIA = in.DISCHARGECOEF = 1e-9;
+       }),
+       {" WARNING: Vessel Diameter may be out of bounds  1.000000000000000E-009",
+        " WARNING: Vessel length may be out of bounds  1.000000000000000E-009",
+        " WARNING: orifice diameter may be out of bounds  1.000000000000000E-009",
+        " WARNING: Discharge coefficient may be out of bounds  1.000000000000000E-009"},
+       0},
+      {"no DISCHARGECOEF", v([](MOD_READINP& in) { in.DISCHARGECOEF = 0; }),
+       in_turn({{" WARNING: Discharge coefficient may be out of bounds" + R_0},
+                text_and_value("FATAL ERROR: DISCHARGECOEF must be the orifice's discharge coefficient, above 0, "
+                               "DISCHARGECOEF=",
+                               R_0)}),
+       1},
+      {"a vessel of nothing", v([](MOD_READINP& in) {
+         in.VESSELDIA = -2;
+         in.VESSELLEN = 0;
+         in.ORIFICEDIA = 0;
+       }),
+       in_turn({{" WARNING: Vessel Diameter may be out of bounds" + R_m2,
+                 " WARNING: Vessel length may be out of bounds" + R_0,
+                 " WARNING: orifice diameter may be out of bounds" + R_0},
+                text_and_value("FATAL ERROR: VESSELDIA must be the vessel's diameter in m, above 0, VESSELDIA=", R_m2),
+                text_and_value("FATAL ERROR: VESSELLEN must be the vessel's length in m, above 0, VESSELLEN=", R_0),
+                text_and_value("FATAL ERROR: ORIFICEDIA must be the orifice's diameter in mm, above 0, ORIFICEDIA=",
+                               R_0)}),
+       3},
+      {"a decay has no vessel", with([](MOD_READINP& in) { in.MBLOWDOWN = 2; }), {}, 0},
+      // Every finding at once, after the checks that were there before, in
+      // the order diameters, position, rows, meteorology, assist, vessel.
+      {"in the order of the checks", v([](MOD_READINP& in) {
+         in.HS = 0;
+         in.DF = in.DS = -0.3;
+         in.MDSPMOD = 2;
+         in.PMAP = "";
+         in.YCOORD = -10000;
+         in.MMET = 3;
+         in.PGCLASS = 7;
+         in.MFASSISTAIR = 1;
+         in.DISCHARGECOEF = 0;
+       }),
+       in_turn({{" WARNING: Discharge coefficient may be out of bounds" + R_0, kHsZero},
+                df_error(R_m03), ds_error(R_m03), km_error("YCOORD", R_m10000), text_and_value(pgclass, I12("7")),
+                {assist_off("MFASSISTAIR")},
+                text_and_value("FATAL ERROR: DISCHARGECOEF must be the orifice's discharge coefficient, above 0, "
+                               "DISCHARGECOEF=",
+                               R_0)}),
+       5},
+  });
+}
+
 // The files that the AERMOD control files name, for a run with AERMET files:
 // a name is needed for each; one that does not name a file of the folder the
 // run starts in is only a warning.
@@ -1000,10 +1274,11 @@ TEST(InputChecks, FilesOfAnAermodRun) {
   });
 }
 
-// A control file that passes every check; the lines of a case come before it,
-// so that a key given there is the one that counts.
+// A control file that passes every check (an AERMOD run, so that no warning
+// says that no model file is written); the lines of a case come before it and
+// take the place of its lines of the same key.
 const std::string kControl =
-    "! MDSPMOD = 0 !\n! MINPUT = 1 !\n! MBLOWDOWN = 0 !\n! MDIST = 1 !\n! MMET = 3 !\n! MFGR = 2 !\n"
+    "! MDSPMOD = 2 !\n! OUTNAME = out !\n! MINPUT = 1 !\n! MBLOWDOWN = 0 !\n! MDIST = 1 !\n! MMET = 3 !\n! MFGR = 2 !\n"
     "! QMAX = 100 !\n! PUFFDUR = 3600 !\n! DF = 0.5 !\n! DS = 0.5 !\n! HS = 20 !\n! RAW_C1 = 1 !\n"
     "! TAMB = 288 !\n! WINDSP = 3 !\n! PGCLASS = 4 !\n! ZREF = 10 !\n! ODOURPPB = 1 !\n"
     "! NSPEC = 2 !\n! CHEMLST = SO2,H2S !\n! MW = 64, 34 !\n! EMIT = 0, 0 !\n"
@@ -1017,7 +1292,7 @@ struct AfterEcho : test::TestRun {
   int count = -1;
 
   explicit AfterEcho(const std::string& lines) {
-    test::write_file(dir.file("c.inp"), "QUELMAR 1\n" + lines + kControl);
+    test::write_file(dir.file("c.inp"), "QUELMAR 1\n" + test::replacing(lines, kControl));
     EXPECT_EQ(IRDCONTROL(*run, io::CTL, dir.file("c.inp")), 0);
     open_list();
     IWRCONTROL(*run, io::LST);
@@ -1064,7 +1339,11 @@ TEST(InputChecks, ControlLinesThatSayWhatTheyMean) {
       {"integer with a point", "! PUFFDUR = 1.5 !\n", {nan + "PUFFDUR is not a whole number: 1.5"}, 1},
       {"integer of a decay", "! MBLOWDOWN = 2 !\n! NPUFFS =  1.5  !\n", {nan + "NPUFFS is not a whole number: 1.5"}, 1},
       {"integer that a steady release does not read", "! NPUFFS = 1.5 !\n", {}, 0},
-      {"beyond a double", "! TAMB = 1e999 !\n", {nan + "TAMB is not a number: 1e999"}, 1},
+      // TAMB keeps its start value, 0 K, which fixed meteorology refuses as well.
+      {"beyond a double", "! TAMB = 1e999 !\n",
+       {nan + "TAMB is not a number: 1e999",
+        " FATAL ERROR: TAMB must be the air temperature in K, from 150 to 400, TAMB=", "   0.000000000000000E+000"},
+       2},
       {"list", "! MW = 64.06,abc !\n", {nan + "MW is not a list of numbers: 64.06,abc"}, 1},
       {"list starting with a comma", "! EMIT = , x !\n", {nan + "EMIT is not a list of numbers: , x"}, 1},
       {"list item beyond NSPEC", "! EMIT = 1, 2, x !\n", {}, 0},
@@ -1077,15 +1356,19 @@ TEST(InputChecks, ControlLinesThatSayWhatTheyMean) {
       // text that follows a number, and the row's value right behind the colon.
       {"sequence rows", "! MINPUT = 2 !\n! NSEQ = 3 !\n! SEQ = 100, 3600, -1, -1 !\n! SEQ = 50, 1800, abc, -1 !\n"
        "! SEQ = 1OO, 60 !\n",
+       // Row 3 also leaves its H2S fraction and fuel-gas ratio at 0.
        {" FATAL ERROR: SEQ row           2 is not a list of numbers:50, 1800, abc, -1",
-        " FATAL ERROR: SEQ row           3 is not a list of numbers:1OO, 60"},
-       2, [](const MOD_READINP& in) { EXPECT_EQ(in.PSEQ(2, 1), 50); }},
+        " FATAL ERROR: SEQ row           3 is not a list of numbers:1OO, 60",
+        " FATAL ERROR: SEQ row 3 must hold 4 values (rate, duration, H2S fraction, fuel-g",
+        " as ratio; -1 for the run's own), it holds 2"},
+       3, [](const MOD_READINP& in) { EXPECT_EQ(in.PSEQ(2, 1), 50); }},
       {"lookup order, then the years", "! HS = abc !\n! YYS = MMXXI !\n",
        {nan + "YYS is not a whole number: MMXXI", nan + "HS is not a number: abc",
         nan + "YYS" + year + "YYS=" + I12("0"), kHsZero},
        3},
       {"after the CALPUFF checks",
-       "! MDSPMOD = 1 !\n! PMAP = LCC !\n! UTMHEM = N !\n! ABTZ = UTC-0700 !\n! DATUM = WGS-84 !\n! HS = x !\n",
+       "! MDSPMOD = 1 !\n! OUTNAME = !\n! PMAP = LCC !\n! UTMHEM = N !\n! ABTZ = UTC-0700 !\n! DATUM = WGS-84 !\n"
+       "! HS = x !\n",
        {" FATAL ERROR: CALPUFF flare files need PMAP=UTM, PMAP=LCC", nan + "HS is not a number: x",
         " WARNING: OUTNAME is blank: the model files are named by their numbers alone", kHsZero},
        2},
@@ -1119,6 +1402,42 @@ TEST(InputChecks, ControlLinesThatSayWhatTheyMean) {
         nan + "HHE must be an hour from 0 to 23, HHE=" + I12("24"),
         nan + "SSE must be a second from 0 to 3599, SSE=" + I12("3600")},
        3},
+  };
+  check_lines(cases);
+}
+
+// A keyword given on a second line, and SEQ lines that leave a place empty,
+// as the list file shows them: the keywords given twice after the unknown
+// keys, in the order of their first lines; the short rows after every check
+// that was there before.
+TEST(InputChecks, KeywordsGivenTwiceAndShortSeqLines) {
+  const std::string unknown_key = " WARNING: unknown keyword in the control file: ";
+  auto twice = [](const std::string& key) {
+    return " WARNING: " + key + " is given more than once: its first line is used";
+  };
+  const std::string rows = "! MINPUT = 2 !\n! NSEQ = 3 !\n! SEQ = 200, 1800, -1, -1 !\n";
+  const std::vector<Line> cases = {
+      // A corrected value added at the end: the first line is used.
+      {"QMAX at the end", "! QMAX = 50 !\n! HS = 20 !\n! QMAX = 80 !\n", {twice("QMAX")}, 0,
+       [](const MOD_READINP& in) { EXPECT_EQ(in.QMAX, 50); }},
+      {"in the order of their first lines, after the unknown keys",
+       "! HS = 20 !\n! RAW_C1 = 1 !\n! HSS = 45 !\n! RAW_C1 = 0.9 !\n! HS = 25 !\n! hs = 30 !\n! HS = 35 !\n",
+       {unknown_key + "HSS", unknown_key + "hs", twice("HS"), twice("RAW_C1")}, 0,
+       [](const MOD_READINP& in) { EXPECT_EQ(in.HS, 20); }},
+      // Whether or not the run reads it.
+      {"a keyword a steady release does not read", "! PRESSINIT = 1 !\n! PRESSINIT = 2 !\n", {twice("PRESSINIT")}, 0},
+      {"an unknown key twice", "! HSS = 1 !\n! HSS = 2 !\n", {unknown_key + "HSS", unknown_key + "HSS"}, 0},
+      // SEQ lines are rows, however many.
+      {"SEQ lines", rows + "! SEQ = 40, 9000, -1, -1 !\n! SEQ = 60, 3600, -1, -1 !\n", {}, 0},
+      // A row that leaves the fuel-gas ratio or the H2S fraction out.
+      {"a row of three values", rows + "! SEQ = 40, 9000, -1 !\n! SEQ = 60, 3600, -1, -1 !\n", seq_values(2, 3), 1,
+       [](const MOD_READINP& in) { EXPECT_EQ(in.PSEQ(2, 4), 0); }},
+      {"an empty place and a trailing comma", rows + "! SEQ = 40, 9000, , -1 !\n! SEQ = 60, 3600, -1, !\n",
+       in_turn({seq_values(2, 3), seq_values(3, 3)}), 2},
+      {"a fifth value is not read", rows + "! SEQ = 40, 9000, -1, -1, 5 !\n! SEQ = 60, 3600, -1, -1 !\n", {}, 0},
+      // A row with a word in it holds its places all the same.
+      {"a word in the last place", rows + "! SEQ = 40, 9000, -1, x !\n! SEQ = 60, 3600, -1, -1 !\n",
+       {" FATAL ERROR: SEQ row           2 is not a list of numbers:40, 9000, -1, x"}, 1},
   };
   check_lines(cases);
 }
@@ -1176,9 +1495,9 @@ TEST(InputChecks, TextsLongerThanTheirField) {
       {"PMAP of 6", "! PMAP = ABCDEF !\n", {}, 0},
       {"PMAP of 7", "! PMAP = ABCDEFG !\n", longer("PMAP", 6, "ABCDEFG"), 1},
       // The cut value would pass the datum check of a CALPUFF run.
-      {"DATUM of 7, CALPUFF", "! DATUM = WGS-84X !\n" + calpuff, longer("DATUM", 6, "WGS-84X"), 1,
+      {"DATUM of 7, CALPUFF", test::replacing("! DATUM = WGS-84X !\n", calpuff), longer("DATUM", 6, "WGS-84X"), 1,
        [](const MOD_READINP& in) { EXPECT_EQ(in.DATUM.str(), "WGS-84"); }},
-      {"DATUM of 6, CALPUFF", "! DATUM = WGS-84 !\n" + calpuff, {}, 0},
+      {"DATUM of 6, CALPUFF", test::replacing("! DATUM = WGS-84 !\n", calpuff), {}, 0},
       {"ABTZ of 8", "! ABTZ = UTC+1000 !\n", {}, 0},
       {"ABTZ of 9", "! ABTZ = UTC-07:00 !\n", longer("ABTZ", 8, "UTC-07:00"), 1},
       {"SNAME of 32", "! SNAME = " + a32 + " !\n", {}, 0},
@@ -1221,7 +1540,8 @@ TEST(InputChecks, TextsLongerThanTheirField) {
       // Every kind at once: the reader's notes in the order of the lookups
       // (SNAME, NSOURCES, DATUM, CHEMLST, MW, HS), the checks between, then
       // the hours, the names, the wind direction and the period.
-      {"in order", "! HS = abc !\n! DATUM = WGS-84X !\n! NSOURCES = 2.5 !\n! SNAME = " + a32 + "X !\n" + calpuff +
+      {"in order", test::replacing("! HS = abc !\n! DATUM = WGS-84X !\n! NSOURCES = 2.5 !\n! SNAME = " + a32 + "X !\n",
+                                   calpuff) +
                        "! NSPEC = 3 !\n! CHEMLST = SO2, ABCDEFGH !\n! MW = 64, x !\n! HHE = 24 !\n! YYE = 2122 !\n"
                        "! WINDDR = 400 !\n",
        cat(cat(longer("SNAME", 32, a32 + "X"), {" FATAL ERROR: NSOURCES is not a whole number: 2.5"}),
@@ -1239,20 +1559,26 @@ TEST(InputChecks, TextsLongerThanTheirField) {
 namespace fs = std::filesystem;
 
 // A shipped example run in a folder of its own, with its control file
-// changed: lines put right after its first record (the first line with a key
-// is the one that counts), the lines of some keys taken out, and files of
-// examples/met copied into the run's folder under names of their own.
+// changed: lines put right after its first record, which take the place of
+// the example's lines of the same key; the lines of some keys taken out;
+// lines added at the end, beside those of the same key; files of
+// examples/met copied into the run's folder under names of their own; and
+// folders made there.
 struct Change {
   std::string first;
   std::vector<std::string> drop = {};
   std::vector<std::pair<std::string, std::string>> copies = {};
+  std::string last = {};
+  std::vector<std::string> folders = {};
 };
 
 struct ExampleRun {
   test::TempDir tmp;
   fs::path dir;
   test::ProcessResult r;
-  std::vector<std::string> checks;   // list-file records after the echo, up to those of the passes or the count
+  // The list file's records after the echo, up to those of the passes, the
+  // count or the end.
+  std::vector<std::string> checks;
   std::vector<std::string> tail;     // the records from there on
   std::vector<std::string> written;  // the files the run added to its folder, the list file aside
 
@@ -1261,14 +1587,15 @@ struct ExampleRun {
     dir = tmp.path() / folder;
     test::copy_run_inputs("examples/" + folder, dir);
     for (const auto& [from, to] : change.copies) fs::copy_file(test::source_path("examples/met/" + from), dir / to);
+    for (const std::string& f : change.folders) fs::create_directories(dir / f);
     const std::vector<std::string> lines = test::text_lines(test::read_file((dir / control).string()));
-    std::string text = lines.at(0) + "\n" + change.first;
+    std::string rest;
     for (std::size_t i = 1; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      const std::string key = line.rfind("! ", 0) == 0 ? line.substr(2, line.find_first_of(" =", 2) - 2) : "";
-      if (std::find(change.drop.begin(), change.drop.end(), key) == change.drop.end()) text += line + "\n";
+      if (std::find(change.drop.begin(), change.drop.end(), test::line_key(line)) == change.drop.end())
+        rest += line + "\n";
     }
-    test::write_file((dir / control).string(), text);
+    test::write_file((dir / control).string(), lines.at(0) + "\n" + test::replacing(change.first, rest) + change.last);
     const std::vector<std::string> before = test::folder_names(dir);
     r = test::run_quelmar(dir, control);
     std::string lst;
@@ -1283,7 +1610,7 @@ struct ExampleRun {
     at = recs.end() - at >= 3 ? at + 3 : recs.end();
     const auto passes = std::find_if(at, recs.end(), [](const std::string& rec) {
       return rec.rfind(" Number of errors in input file:", 0) == 0 || rec.rfind(" CPU Time", 0) == 0 ||
-             rec.rfind(" AERMET anemometer height", 0) == 0;
+             rec.rfind(" AERMET anemometer height", 0) == 0 || rec.rfind(" METSERIES anemometer height", 0) == 0;
     });
     checks.assign(at, passes);
     tail.assign(passes, recs.end());
@@ -1377,6 +1704,18 @@ TEST(InputChecksOfARun, TheMistakesOfANewUser) {
   }
 }
 
+// The records of a file of a shipped example's expected files, with every
+// occurrence of `from` in them replaced by `to`.
+std::vector<std::string> expected_records(const std::string& folder, const std::string& name,
+                                          const std::string& from = "", const std::string& to = "") {
+  std::vector<std::string> recs = test::file_records(test::source_path("tests/data/examples/" + folder + "/" + name));
+  if (from.empty()) return recs;
+  for (std::string& r : recs)
+    for (std::size_t at = r.find(from); at != std::string::npos; at = r.find(from, at + to.size()))
+      r.replace(at, from.size(), to);
+  return recs;
+}
+
 // A valid run at each bound of the checks: no record of them, and the model
 // files are the example's. Where the value reaches the files (the zone, the
 // position), only its own field differs: the flame carries the release point
@@ -1396,6 +1735,21 @@ TEST(InputChecksOfARun, ValidAtEachBound) {
     };
   };
   auto zone = [](std::string record) { return [record](std::vector<std::string>& recs) { recs.at(10) = record; }; };
+  // A point source of 2.5 g/s from a stack 1.5 m wide at 450 K and 12 m/s, in
+  // the example's place; its source line from the layout of the record,
+  // field by field: 'FLARE1', X and Y (F10.5), Z (F10.4), Elev (F10.3), D
+  // (F11.5), T (F10.5), U, V and W (F9.5), two spreads (F15.3) and the two
+  // rates (G15.8), each after a blank.
+  const std::string point = "! MINPUT = 3 !\n! PSHS = 30 !\n! PSDS = 1.5 !\n! PSTS = 450 !\n! PSUS = 12 !\n"
+                            "! EMIT = 2.5, 0.0 !\n";
+  auto stack = [](std::string z) {
+    const std::string line = "'FLARE1'  512.34500 5987.65400 " + z + "    850.000     1.50000  450.00000   0.00000"
+                             "   0.00000  12.00000           0.000           0.000   2.5000000       0.0000000    ";
+    return [line](std::vector<std::string>& recs) {
+      for (std::size_t i = 19; i < recs.size(); ++i)
+        if (recs[i].rfind("'FLARE1'", 0) == 0) recs[i] = line;
+    };
+  };
   struct Bound {
     std::string name, folder, control;
     Change change;
@@ -1415,6 +1769,30 @@ TEST(InputChecksOfARun, ValidAtEachBound) {
       {"northing 9999", "steady_fixed", "steady.inp", {"! YCOORD = 9999 !\n"}, field(21, "9999.00000")},
       {"NSEQ equal to the SEQ lines", "sequence_aermet", "sequence.inp", {}},
       {"an AERMOD run in UTM", "aermod_steady", "steady_am.inp", {"! PMAP = UTM !\n"}},
+      // A point source: its records carry the stack as given, whatever the
+      // meteorology and the flare tip.
+      {"a point source", "steady_fixed", "steady.inp", {point}, stack("   30.0000")},
+      {"PSHS 0", "steady_fixed", "steady.inp", {test::replacing("! PSHS = 0 !\n", point)}, stack("    0.0000")},
+      {"DS 0", "steady_fixed", "steady.inp", {"! DS = 0 !\n" + point}, stack("   30.0000")},
+      {"PGCLASS 1", "steady_fixed", "steady.inp", {"! PGCLASS = 1 !\n" + point}, stack("   30.0000")},
+      {"PGCLASS 6", "steady_fixed", "steady.inp", {"! PGCLASS = 6 !\n" + point}, stack("   30.0000")},
+      {"TAMB 150", "steady_fixed", "steady.inp", {"! TAMB = 150 !\n" + point}, stack("   30.0000")},
+      {"TAMB 400", "steady_fixed", "steady.inp", {"! TAMB = 400 !\n" + point}, stack("   30.0000")},
+      // Coordinates in km of magnitude 9999.999 without UTM, on the AERMOD
+      // path: every source moves by the same metres (the offsets of the
+      // example's sources from 583250 m and 4572650 m kept).
+      {"coordinates of magnitude 9999.999", "aermod_steady", "steady_am.inp",
+       {"! XCOORD = -9999.999 !\n! YCOORD = 9999.999 !\n"},
+       [](std::vector<std::string>& recs) {
+         const std::vector<std::string> moved = {
+             "SO LOCATION SOURCE1      POINT   -9999980.1     9999981.0         120.0",
+             "SO LOCATION SOURCE2      POINT   -9999984.8     9999996.0         120.0",
+             "SO LOCATION SOURCE3      POINT   -9999983.2     9999997.7         120.0",
+             "SO LOCATION SOURCE4      POINT   -9999994.5    10000000.9         120.0"};
+         for (std::string& r : recs)
+           for (const std::string& m : moved)
+             if (r.substr(0, 20) == m.substr(0, 20)) r = m;
+       }},
   };
   for (const Bound& b : bounds) {
     SCOPED_TRACE(b.name);
@@ -1428,6 +1806,22 @@ TEST(InputChecksOfARun, ValidAtEachBound) {
       if (b.alter) b.alter(want);
       EXPECT_EQ(test::file_records((run.dir / name).string()), want) << name;
     }
+  }
+  // An OUTPATH with its separator: the AERMOD files in that folder, under the
+  // example's names, the control file naming its hourly emission file and its
+  // result files there.
+  for (const char* outpath : {"runs/", "runs\\"}) {
+    SCOPED_TRACE(outpath);
+    ExampleRun run("aermod_steady", "steady_am.inp",
+                   {"! OUTPATH = " + std::string(outpath) + " !\n", {}, {}, "", {"runs"}});
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    EXPECT_EQ(run.checks, kOdour);
+    EXPECT_EQ(run.written, std::vector<std::string>{});
+    EXPECT_EQ(test::folder_names(run.dir / "runs"), example_files("aermod_steady"));
+    for (const std::string& name : example_files("aermod_steady"))
+      EXPECT_EQ(test::file_records((run.dir / "runs" / name).string()),
+                expected_records("aermod_steady", name, "steady_mod_01", std::string(outpath) + "steady_mod_01"))
+          << name;
   }
 }
 
@@ -1458,6 +1852,195 @@ TEST(InputChecksOfARun, FluxCheckInTheListFile) {
     if (of_the_check(std::string_view(r).substr(1))) listed.push_back(r);
   EXPECT_EQ(listed, console);
   EXPECT_EQ(run.written, std::vector<std::string>{"steady_01.dat"});
+}
+
+// The keyword given on a second line, as the list file warns of it.
+std::string given_twice(const std::string& key) {
+  return " WARNING: " + key + " is given more than once: its first line is used";
+}
+// The warning of a step sequence that outlasts NSEP hours.
+std::vector<std::string> restarts(const std::string& seconds, const std::string& nsep) {
+  return text_and_value("WARNING: the step sequence lasts " + seconds +
+                            " s, longer than NSEP hours: each run of it starts again at once after the last, NSEP=",
+                        I12(nsep));
+}
+const std::string kPgclass = "FATAL ERROR: PGCLASS must be a stability class from 1 (A) to 6 (F), PGCLASS=";
+const std::string kTamb = "FATAL ERROR: TAMB must be the air temperature in K, from 150 to 400, TAMB=";
+const std::string kZref = "FATAL ERROR: ZREF must be the height of the wind speed in m, above 0, ZREF=";
+const std::string kCheckVessel =
+    "the release needs more than 10000 puffs: check VESSELDIA and VESSELLEN (m), ORIFICEDIA (mm), PUFFDUR (s) and "
+    "NPUFFS";
+
+// The mistakes that used to end with status 0 and files that the models
+// refuse, or that model something else than was meant, without a word; each
+// tried on a shipped example. A counted error ends the run with status 1 and
+// no model file; a warning leaves the files as they were (where the mistake
+// does not reach them, those of the example itself).
+TEST(InputChecksOfARun, MistakesThatPassedWithoutAWord) {
+  const std::string S = "steady_fixed", Q = "sequence_aermet", A = "aermod_steady", V = "vessel_timeseries";
+  const std::vector<std::string> vessel_warnings = {" WARNING: Using tginit = tamb", " WARNING: Using tempinit = tamb"};
+  struct Mistake {
+    std::string name, folder;
+    Change change;
+    std::vector<std::string> records;  // the list file's records after the echo
+    int errors;                        // counted; 0: the run goes on
+    std::vector<std::string> files = {};  // written, when the run goes on
+    std::string from = {}, to = {};       // how they differ from the example's: names
+    bool as_example = true;               // their records are the example's
+  };
+  const std::vector<Mistake> mistakes = {
+      {"a sign slip in the diameters, AERMOD", A, {"! DF = -0.3 !\n! DS = -0.3 !\n"},
+       in_turn({kOdour, df_error(R_m03), ds_error(R_m03)}), 2},
+      {"a sign slip in the diameters, CALPUFF", S, {"! DF = -0.3 !\n! DS = -0.3 !\n"},
+       in_turn({kOdour, df_error(R_m03), ds_error(R_m03)}), 2},
+      {"coordinates in metres, AERMOD without PMAP", A, {"! XCOORD = 347850 !\n! YCOORD = 6790250 !\n"},
+       in_turn({kOdour, km_error("XCOORD", "   347850.000000000     "),
+                km_error("YCOORD", "   6790250.00000000     ")}),
+       2},
+      {"MDSPMOD left out", S, {"", {"MDSPMOD"}}, in_turn({kOdour, no_model_file("0")}), 0, {}},
+      {"MDSPMOD 3", S, {"! MDSPMOD = 3 !\n"}, in_turn({kOdour, no_model_file("3")}), 0, {}},
+      // A corrected QMAX added at the end: the first line (100) is used.
+      {"QMAX given again at the end", S, {"", {}, {}, "! QMAX = 80 !\n"}, in_turn({{given_twice("QMAX")}, kOdour}),
+       0, {"steady_01.dat"}},
+      {"a SEQ row of three values", Q,
+       {"! SEQ = 200, 1800, -1, -1 !\n! SEQ = 40, 9000, -1 !\n! SEQ = 60, 3600, -1, -1 !\n"},
+       in_turn({kOdour, seq_values(2, 3)}), 1},
+      {"PGCLASS 7", S, {"! PGCLASS = 7 !\n"}, in_turn({kOdour, text_and_value(kPgclass, I12("7"))}), 1},
+      {"PGCLASS left out", S, {"", {"PGCLASS"}}, in_turn({kOdour, text_and_value(kPgclass, I12("0"))}), 1},
+      {"TAMB in degrees Celsius", S, {"! TAMB = -5 !\n"}, in_turn({kOdour, text_and_value(kTamb, R_m5)}), 1},
+      {"ZREF left out", S, {"", {"ZREF"}}, in_turn({kOdour, text_and_value(kZref, R_0)}), 1},
+      // The steam is not modelled: the files are those of the flare without it.
+      {"steam without MFASSIST", S, {"! MFASSISTSTEAM = 1 !\n! STM_FLOW = 2 !\n"},
+       in_turn({kOdour, ratio_warning("RAIRSTEAM"), {assist_off("MFASSISTSTEAM")}}), 0, {"steady_01.dat"}},
+      {"steam assist without its flow", S, {"! MFASSIST = 1 !\n! MFASSISTSTEAM = 1 !\n"},
+       in_turn({kOdour, ratio_warning("RAIRSTEAM"), no_flow("MFASSISTSTEAM", "STM_FLOW", "steam")}), 0,
+       {"steady_01.dat"}},
+      // 1800 + 1800 + 3600 s.
+      {"NSEP 1 for a three-row sequence", Q, {"! NSEP = 1 !\n"}, in_turn({kOdour, restarts("7200", "1")}), 0,
+       {"sequence_01.dat"}, "", "", false},
+      {"a sequence of 30 hours with NSEP 24", Q,
+       {"! SEQ = 200, 1800, -1, -1 !\n! SEQ = 120, 1800, 0.05, -1 !\n! SEQ = 60, 104400, -1, -1 !\n"},
+       in_turn({kOdour, restarts("108000", "24")}), 0, numbered("sequence", 24), "", "", false},
+      // The AERMOD files land beside the folder, named after it; the control
+      // file names its hourly emission file and its result files so.
+      {"OUTPATH a folder without its separator", A, {"! OUTPATH = runs !\n", {}, {}, "", {"runs"}},
+       in_turn({kOdour, text_records("WARNING: OUTPATH runs is a folder but does not end in a separator: the model "
+                                     "files are named runssteady_mod_01.inx in the folder above it")}),
+       0, {"runssteady_mod_01.dat", "runssteady_mod_01.inx"}, "steady_mod_01", "runssteady_mod_01"},
+      {"a vessel without DISCHARGECOEF", V, {"", {"DISCHARGECOEF"}},
+       in_turn({kOdour, vessel_warnings, {" WARNING: Discharge coefficient may be out of bounds" + R_0},
+                text_and_value("FATAL ERROR: DISCHARGECOEF must be the orifice's discharge coefficient, above 0, "
+                               "DISCHARGECOEF=",
+                               R_0)}),
+       1},
+  };
+  for (const Mistake& m : mistakes) {
+    SCOPED_TRACE(m.name);
+    const std::string control = m.folder == S   ? "steady.inp"
+                                : m.folder == Q ? "sequence.inp"
+                                : m.folder == A ? "steady_am.inp"
+                                                : "vessel.inp";
+    ExampleRun run(m.folder, control, m.change);
+    EXPECT_EQ(run.checks, m.records);
+    if (m.errors > 0) {
+      EXPECT_EQ(run.r.status, 1);
+      ASSERT_FALSE(run.tail.empty());
+      EXPECT_EQ(run.tail.front(), " Number of errors in input file:" + I12(std::to_string(m.errors)));
+      EXPECT_EQ(run.tail.back(), " Program Terminated with ***ERRORS***");
+      EXPECT_EQ(run.written, std::vector<std::string>{});
+      for (const std::string& f : m.change.folders) EXPECT_TRUE(fs::is_empty(run.dir / f));
+    } else {
+      EXPECT_EQ(run.r.status, 0) << run.r.out;
+      ASSERT_FALSE(run.tail.empty());
+      EXPECT_EQ(run.tail.back(), " Program Terminated");
+      EXPECT_EQ(run.written, m.files);
+      if (!m.as_example) continue;
+      for (const std::string& name : m.files) {
+        const std::string own = m.from.empty() ? name : name.substr(m.to.size() - m.from.size());
+        EXPECT_EQ(test::file_records((run.dir / name).string()), expected_records(m.folder, own, m.from, m.to))
+            << name;
+      }
+    }
+  }
+}
+
+// The stops that did not name their cause: a vessel whose values in the wrong
+// unit need millions of puffs, a keyword written in lower case, a folder name
+// turned to upper case. Each ends with status 1, names what to check, and
+// leaves no model file.
+TEST(InputChecksOfARun, StopsThatNameTheirCause) {
+  const std::string V = "vessel_timeseries", S = "steady_fixed";
+  const std::string npuffs = "***ERROR*** npuffs exceeds maximum puffs";
+  struct Stop {
+    std::string name, folder, control;
+    Change change;
+    std::vector<std::string> records;  // the list file's records after the echo; "npuffs" stands for the count's
+    std::vector<std::string> err;      // standard error's lines; "npuffs" stands for the count's
+  };
+  const std::vector<std::string> puffs_records = in_turn(
+      {{" " + npuffs, "npuffs", " max puffs :       10000"}, text_records(kCheckVessel),
+       {" HALTED in routine BLOWDOWN()"}});
+  const std::vector<std::string> puffs_err = {npuffs, "npuffs", "max puffs :       10000", kCheckVessel,
+                                              "HALTED in routine BLOWDOWN()"};
+  const std::string in_case = "the control file has qmax on line 2: keywords are written in upper case";
+  const std::string failure = "Error opening flare file: RUNS//BLOW_01.DAT: No such file or directory";
+  const std::string written = "names are turned to upper case unless LCFILES = T: the control file wrote runs/blow";
+  const std::vector<Stop> stops = {
+      {"an orifice in metres", V, "vessel.inp", {"! ORIFICEDIA = 0.025 !\n"},
+       in_turn({kOdour,
+                {" WARNING: Using tginit = tamb", " WARNING: Using tempinit = tamb",
+                 " WARNING: orifice diameter may be out of bounds  2.500000000000000E-002"},
+                puffs_records}),
+       puffs_err},
+      {"a vessel diameter in mm", V, "vessel.inp", {"! VESSELDIA = 2400 !\n"},
+       in_turn({kOdour,
+                {" WARNING: Using tginit = tamb", " WARNING: Using tempinit = tamb",
+                 " WARNING: Vessel Diameter may be out of bounds   2400.00000000000     "},
+                puffs_records}),
+       puffs_err},
+      // No list file yet: the console and standard error name the line.
+      {"a keyword in lower case", S, "steady.inp", {"! qmax = 50 !\n", {"QMAX"}}, {},
+       {"***FATAL ERROR*** Missing QMAX with MFGR=1", in_case}},
+      {"a folder turned to upper case", V, "vessel.inp",
+       {"! LCFILES = F !\n! OUTPATH = runs/ !\n! OUTNAME = blow !\n! METDAT = vessel.tsf !\n", {},
+        {{"vessel.tsf", "VESSEL.TSF"}}, "", {"runs"}},
+       in_turn({kOdour, {" WARNING: Using tginit = tamb", " WARNING: Using tempinit = tamb"}, {}}),
+       {failure, written}},
+  };
+  for (const Stop& c : stops) {
+    SCOPED_TRACE(c.name);
+    ExampleRun run(c.folder, c.control, c.change);
+    EXPECT_EQ(run.r.status, 1);
+    EXPECT_EQ(run.written, std::vector<std::string>{});
+    for (const std::string& f : c.change.folders) EXPECT_TRUE(fs::is_empty(run.dir / f));
+    std::vector<std::string> err = test::text_lines(run.r.err);
+    std::vector<std::string> records = run.checks;
+    // The count of puffs comes from the release model.
+    for (auto* lines : {&err, &records})
+      for (std::string& l : *lines)
+        if (l.rfind("npuffs    :", 0) == 0 || l.rfind(" npuffs    :", 0) == 0) l = "npuffs";
+    EXPECT_EQ(err, c.err);
+    if (c.name == "a keyword in lower case") {
+      EXPECT_EQ(run.r.out, "Control file:[steady.inp]\n\n" + c.err[0] + "\n" + c.err[1] + "\n");
+      EXPECT_EQ(test::folder_names(run.dir), std::vector<std::string>{"steady.inp"});
+    }
+    if (c.name == "a folder turned to upper case") {
+      // The pass runs to its end, then the failure, the name as written and
+      // the termination text.
+      ASSERT_GE(run.checks.size(), c.records.size());
+      const auto shown = static_cast<std::ptrdiff_t>(c.records.size());
+      EXPECT_EQ(std::vector<std::string>(run.checks.begin(), run.checks.begin() + shown), c.records);
+      std::vector<std::string> tail = run.tail;
+      ASSERT_FALSE(tail.empty());
+      EXPECT_EQ(tail.back(), " Program Terminated with ***ERRORS***");
+      tail.pop_back();
+      const auto at = std::find(tail.begin(), tail.end(), " " + failure);
+      ASSERT_NE(at, tail.end());
+      EXPECT_EQ(test::joined(std::vector<std::string>(at + 1, tail.end())), written);
+    } else {
+      EXPECT_EQ(records, c.records);
+    }
+  }
 }
 
 }  // namespace

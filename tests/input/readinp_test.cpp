@@ -134,6 +134,78 @@ TEST_F(ReadControl, RequiredKeywordsAndCapacitiesStopTheRun) {
   }
 }
 
+// A required keyword written in another case: the stop names the line, on
+// the console and on standard error, since no list file is open to warn of
+// the unknown key. Lines count from the first record, comments included.
+TEST_F(ReadControl, RequiredKeywordWrittenInAnotherCase) {
+  const Refusal cases[] = {
+      {"! MFGR = 1 !\n! qmax = 50 !\n",
+       "***FATAL ERROR*** Missing QMAX with MFGR=1\n"
+       "the control file has qmax on line 3: keywords are written in upper case\n"},
+      {"! MDLIFT = 1 !\n! Dlift = 0.1 !\n",
+       "***FATAL ERROR*** Missing DLIFT with MDLIFT=1\n"
+       "the control file has Dlift on line 3: keywords are written in upper case\n"},
+      // The first such line.
+      {"! MDFUEL = 1 !\na comment\n\n! dfuel = 0.1 !\n! DFuel = 2 !\n",
+       "***FATAL ERROR*** Missing DFUEL with MDFUEL=1\n"
+       "the control file has dfuel on line 5: keywords are written in upper case\n"},
+      {"! MFGR = 3 !\nnote ! QFuelGas = 1 ! after\n",
+       "***FATAL ERROR*** Missing QFUELGAS with MFGR=3\n"
+       "the control file has QFuelGas on line 3: keywords are written in upper case\n"},
+      // Only a key that is the keyword but for case.
+      {"! MFGR = 1 !\n! qmax1 = 50 !\n! q max = 50 !\n! QMAXX = 5 !\n", "***FATAL ERROR*** Missing QMAX with MFGR=1\n"},
+  };
+  for (const Refusal& c : cases) {
+    out.str("");
+    err.str("");
+    fresh_run();
+    EXPECT_THROW(read(c.text), io::Stop) << c.text;
+    EXPECT_EQ(out.str(), c.console) << c.text;
+    EXPECT_EQ(err.str(), c.console) << c.text;
+  }
+  // The first line of the file counts as line 1.
+  out.str("");
+  err.str("");
+  fresh_run();
+  test::write_file(dir.file("k.inp"), "! qmax = 50 !\n! MFGR = 1 !\n");
+  EXPECT_THROW(IRDCONTROL(*run, io::CTL, dir.file("k.inp")), io::Stop);
+  EXPECT_EQ(err.str(), "***FATAL ERROR*** Missing QMAX with MFGR=1\n"
+                       "the control file has qmax on line 1: keywords are written in upper case\n");
+}
+
+// Keywords whose key stands on several lines, in the order of their first
+// lines (the first record included, since the lookups read it); SEQ, whose
+// lines are its rows, and keys that name no keyword are not among them. And
+// the values that each SEQ line gives in its four places.
+TEST_F(ReadControl, KeywordsOnSeveralLinesAndTheValuesOfSeqLines) {
+  test::write_file(dir.file("k.inp"),
+                   "! HS = 10 !\n! MINPUT = 2 !\n! NSEQ = 5 !\n! QMAX = 50 !\n! HS = 20 !\n! RAW_C1 = 1 !\n"
+                   "! SEQ = 200, 1800, -1, -1 !\n! SEQ = 40, 9000, -1 !\n! SEQ = 60, 3600, , -1 !\n"
+                   "! SEQ = 60, 3600, -1, -1, 7 !\n! SEQ = 60, 3600, -1, !\n! HSS = 1 !\n! HSS = 2 !\n"
+                   "! qmax = 80 !\n! PRESSINIT = 1 !\n! RAW_C1 = 0.9 !\n! QMAX = 80 !\n! PRESSINIT = 2 !\n");
+  ASSERT_EQ(IRDCONTROL(*run, io::CTL, dir.file("k.inp")), 0);
+  EXPECT_EQ(run->findings.repeated_keys, (std::vector<std::string>{"HS", "QMAX", "RAW_C1", "PRESSINIT"}));
+  EXPECT_EQ(run->findings.unknown_keys, (std::vector<std::string>{"HSS", "HSS", "qmax"}));
+  EXPECT_EQ(run->inp.HS, 10);
+  EXPECT_EQ(run->findings.seq_values, (std::vector<int>{4, 3, 3, 4, 3}));
+  EXPECT_EQ(run->findings.seq_lines, 5);
+  // Another source reads no SEQ line.
+  fresh_run();
+  ASSERT_EQ(read("! SEQ = 1 !\n"), 0);
+  EXPECT_TRUE(run->findings.seq_values.empty());
+  EXPECT_TRUE(run->findings.repeated_keys.empty());
+}
+
+// The names of the files as the control file wrote them, before the run
+// turns them to its case.
+TEST_F(ReadControl, NamesAsWritten) {
+  ASSERT_EQ(read("! LSTDAT = Run/a.lst !\n! LOGDAT = \\log\\A.log !\n! OUTPATH = runs/ !\n! OUTNAME = Blow !\n"), 0);
+  EXPECT_EQ(run->findings.written.LSTDAT, "Run/a.lst");
+  EXPECT_EQ(run->findings.written.LOGDAT, "\\log\\A.log");
+  EXPECT_EQ(run->findings.written.OUTPATH, "runs/");
+  EXPECT_EQ(run->findings.written.OUTNAME, "Blow");
+}
+
 TEST_F(ReadControl, FirstRecordThatIsAKeywordLine) {
   test::write_file(dir.file("k.inp"), "! MDSPMOD = 2 !\n");
   ASSERT_EQ(IRDCONTROL(*run, io::CTL, dir.file("k.inp")), 0);

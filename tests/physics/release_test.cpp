@@ -235,13 +235,32 @@ TEST(PuffTableTest, TenThousandPuffsFitTheTable) {
   EXPECT_EQ(b.run->inp.PSEQ(10000, 1), 0.0);
 }
 
+// The record that follows the stop's records and names what to check, by
+// the release model of the run.
+const char* const kCheckVessel =
+    "the release needs more than 10000 puffs: check VESSELDIA and VESSELLEN (m), ORIFICEDIA (mm), PUFFDUR (s) and "
+    "NPUFFS";
+const char* const kCheckVolume =
+    "the release needs more than 10000 puffs: check QMAX, QTOTAL, FREL, PUFFDUR (s) and NPUFFS";
+const char* const kCheckPressure =
+    "the release needs more than 10000 puffs: check QMAX, PRATIO, TDEP, FREL, PUFFDUR (s) and NPUFFS";
+
+// The console shows a text item in lines of 78 characters (79 with the
+// carriage-control blank, which it does not show).
+std::string console_lines(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); at += 78) out += text.substr(at, 78) + "\n";
+  return out;
+}
+
 TEST(PuffTableTest, MoreThanTenThousandPuffsStopTheRun) {
-  const char* expected =
+  const std::string expected =
       "***ERROR*** npuffs exceeds maximum puffs\n"
       "npuffs    :       10001\n"
       "max puffs :       10000\n";
   for (int mdist : {1, 2}) {
     Bench b;
+    b.run->inp.MBLOWDOWN = 2;
     int npuffs = 10001, puffdur = 0;
     try {
       IBLOWDOWN(*b.run, 240, 10, 0.9, puffdur, b.run->inp.PSEQ, npuffs, 2, mdist);
@@ -249,17 +268,34 @@ TEST(PuffTableTest, MoreThanTenThousandPuffsStopTheRun) {
     } catch (const io::Stop& s) {
       EXPECT_EQ(s.text, "HALTED in routine BLOWDOWN()");
     }
-    EXPECT_EQ(b.out.str(), expected);
+    EXPECT_EQ(b.out.str(), expected + console_lines(kCheckVolume));
     EXPECT_EQ(b.run->inp.PSEQ(1, 1), 7.0);
   }
-  // A count computed from PUFFDUR: tau 7200 s gives TEND = 16578.6 s, 16579 puffs of 1 s.
-  Bench b;
-  int npuffs = 0, puffdur = 1;
-  EXPECT_THROW(IBLOWDOWN(*b.run, 240, 20, 0.9, puffdur, b.run->inp.PSEQ, npuffs, 2, 1), io::Stop);
-  EXPECT_EQ(b.out.str(),
-            "***ERROR*** npuffs exceeds maximum puffs\nnpuffs    :       16579\nmax puffs :       10000\n");
-  EXPECT_EQ(npuffs, 0);
-  EXPECT_EQ(b.run->inp.PSEQ(1, 1), 7.0);
+  // A count computed from PUFFDUR: tau 7200 s gives TEND = 16578.6 s, 16579
+  // puffs of 1 s. The last record names the keywords of the run's release
+  // model, on the console, in the list file and on standard error.
+  struct Model {
+    int mblowdown;
+    const char* check;
+  };
+  for (const Model m : {Model{1, kCheckVessel}, Model{2, kCheckVolume}, Model{3, kCheckPressure},
+                        Model{4, kCheckPressure}}) {
+    SCOPED_TRACE(m.mblowdown);
+    Bench b;
+    b.run->inp.MBLOWDOWN = m.mblowdown;
+    int npuffs = 0, puffdur = 1;
+    EXPECT_THROW(IBLOWDOWN(*b.run, 240, 20, 0.9, puffdur, b.run->inp.PSEQ, npuffs, m.mblowdown, 1), io::Stop);
+    EXPECT_EQ(b.out.str(), "***ERROR*** npuffs exceeds maximum puffs\nnpuffs    :       16579\n"
+                           "max puffs :       10000\n" + console_lines(m.check));
+    EXPECT_EQ(b.err.str(), "***ERROR*** npuffs exceeds maximum puffs\nnpuffs    :       16579\n"
+                           "max puffs :       10000\n" + std::string(m.check) + "\n");
+    const std::vector<std::string> list = b.list_records();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[2], " max puffs :       10000");
+    EXPECT_EQ(test::joined({list[3], list[4]}), m.check);
+    EXPECT_EQ(npuffs, 0);
+    EXPECT_EQ(b.run->inp.PSEQ(1, 1), 7.0);
+  }
 }
 
 TEST(PuffTableTest, UnknownDistributionStopsTheRun) {

@@ -1,6 +1,6 @@
 // The fast evaluations of the correctly rounded elementary functions
 // (crmath.hpp), included by crmath.cpp (products by Dekker's method, for every
-// CPU) and by crmath_fused.cpp (products by the fused multiply-add, compiled
+// CPU) and by fused.cpp (products by the fused multiply-add, compiled
 // for the CPUs that have it). Both compute the same numbers: the products are
 // exact either way. Everything here has internal linkage, so that each of the
 // two files keeps its own copy, compiled for its own CPUs.
@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/crmath_tables.hpp"
+#include "crmath/tables.hpp"
 
 static_assert(std::numeric_limits<double>::is_iec559, "IEEE double arithmetic is required");
 static_assert(FLT_EVAL_METHOD == 0, "double expressions must be evaluated in double precision");
@@ -255,23 +255,45 @@ bool inverse_square(double x, double& r) {
 // A cos r + B sin r for x = k pi/256 + r, (A, B) = (sin, cos) or (cos, -sin)
 // of k pi/256 from the table.
 //
-// pi/256 in three parts (two of 30 bits: |k| < 2^22.4 for |x| <= 2^16) gives
-// r = rh + rl, |r| <= pi/512 + 2^-60 < 2^-7.35, within er of x - k pi/256,
-// er = |k| 2^-117 + 2^-52 (sum of the small parts' magnitudes).
-// sin r = rh + sin_lo, sin_lo = rl - rl rh^2/2 + rh^3 (-1/6 + rh^2/120 - rh^4/5040),
-// cos r = 1 + cos_m + cos_lo with rh^2 = s.hi + s.lo exactly, cos_m = -s.hi/2,
-// cos_lo = -s.lo/2 - rh rl + rh^4 (1/24 - rh^2/720) (rl^2 left out, below u^2 r^2).
-// Errors: sin_lo 5u of |rh|^3/6 (the cubic term: rh^2, three products and the
-// polynomial), u of |sin_lo| (its sum), truncation |r|^9/9! < |rh| r^8 2^-18;
-// cos_lo 5u of r^4/24, u of |cos_lo| and of |rh rl|, truncation r^8/8! < r^8 2^-15;
-// the combination: A.hi cos_m and B.hi rh are exact products and their sums
-// with A.hi exact two-sums; the other products and the small parts' sum round
-// by u |B.hi sin_lo| + u |A.hi cos_lo| + u |low| (its last step) + 6u of the
-// other small parts (each below u (|A.hi| + |rh|), or |cos_lo|); the table
-// 2^-106 (|A.hi| + |rh|). Twice the sum of these, with |sin_lo| <= u |rh| +
-// |rh| r^2/5, |cos_lo| <= 2u r^2 + r^4/24, r^6 < 2^-44 and so on, is at most
-// err = 2^-51 |B.hi rh| r^2 + 2^-52 (|A.hi| + 1) r^4 + 2^-95 (|A.hi| + |rh|)
-//       + 2^-99 r^2 + 1.01 er.
+// The reduction: pi/256 in three parts (two of 30 bits: |k| < 2^22.4 for
+// |x| <= 2^16) gives r = rh + rl (|rl| <= u |rh|) within er of x - k pi/256,
+// er = |k| 2^-117 + 2^-52 (sum of the small parts' magnitudes). k is the
+// integer nearest to x 256/pi but for the rounding of that product (2^-29.6
+// for |x| <= 2^16), so |rh| <= pi/512 (1 + 2^-28) < 2^-7.348 = R, with
+// R^2 < 2^-14.69, R^4 < 2^-29.39 and R^6 < 2^-44.08.
+// The series, with rh^2 = s.hi + s.lo exactly:
+//   sin r = rh + sin_lo, sin_lo = rl - rl rh^2/2 + rh^3 (-1/6 + rh^2/120 - rh^4/5040),
+//   cos r = 1 + cos_m + cos_lo, cos_m = -s.hi/2 (exact),
+//   cos_lo = -s.lo/2 - rh rl + rh^4 (1/24 - rh^2/720 + rh^4/40320).
+// In `turn`, A.hi cos_m and B.hi rh are exact products and their sums with
+// A.hi exact two-sums; the rest is added up in `low`. The error bound is the
+// sum of four named terms, each at least twice what it covers (u = 2^-53,
+// r^2 below stands for rh^2):
+//   err = E_sin + E_cos + E_small + E_red,
+//   E_sin   = 2^-51 |B.hi rh| r^2, for B times the error of sin_lo: its cubic
+//             term 5u of |rh|^3/6 (rh^2, the constant 1/6, the sum, two
+//             products), its own sum u |sin_lo|, the product B.hi sin_lo and
+//             its sum in low 2u |sin_lo|, B.lo sin_lo left out u |sin_lo|
+//             (|sin_lo| <= u |rh| + |rh|^3/6), rl rh^4/24 left out
+//             (u |rh|^5/24), the truncation |rh|^9/9! <= |rh|^3 R^6 2^-18.4
+//             < 2^-9 u |rh|^3: 1.51 u |B rh| r^2 in all, besides 4u^2 |B rh|
+//             (in E_small);
+//   E_cos   = 2^-52 (|A.hi| + 1) r^4, for A times the error of cos_lo: its
+//             quartic term 6u of r^4/24 (rh^4 from s.hi 3u, the constant 1/24,
+//             the sum, the product), rl rh^3/6 left out (u r^4/6), its own
+//             sum u r^4/24, the product A.hi cos_lo and its four sums in low
+//             5u of r^4/24, A.lo cos_lo left out u r^4/24, the truncation
+//             rh^10/10! <= r^4 R^6 2^-21.7 < 2^-12 u r^4: 0.71 u |A| r^4 in
+//             all (without the term rh^4/40320 the truncation would be
+//             r^8/8! <= r^4 R^4 2^-15.3 < 2^-44.6 r^4: up to 80 times E_cos);
+//   E_small = 2^-95 (|A.hi| + |rh|) + 2^-99 r^2, for the table's 2^-106
+//             (|A| + |rh|), the small parts of low (h1.lo, h2.lo, p1.lo,
+//             p2.lo, A.lo, B.lo rh, all together below 5u (|A.hi| + |rh|))
+//             rounded in 7 sums, 2^-100 (|A.hi| + |rh|), and the terms of
+//             u^2 r^2 (rl^2/2 left out, -s.lo/2 - rh rl and A.lo cos_m
+//             rounded: 2^-102 r^2);
+//   E_red   = 1.01 er, for the reduction's error times the slope of
+//             A cos r + B sin r (at most 1).
 struct Turn {
   unsigned j;                    // k mod 512: the table entry
   double rh, rl, er;             // r and the reduction's error
@@ -296,7 +318,7 @@ Turn reduce(double x) {
   const double r2 = s.hi;
   t.sin_lo = (rl - 0.5 * (rl * r2)) + rh * (r2 * (-1.0 / 6 + r2 * (1.0 / 120 - r2 * (1.0 / 5040))));
   t.cos_m = -0.5 * s.hi;  // exact
-  t.cos_lo = (-0.5 * s.lo - rh * rl) + (r2 * r2) * (1.0 / 24 - r2 * (1.0 / 720));
+  t.cos_lo = (-0.5 * s.lo - rh * rl) + (r2 * r2) * (1.0 / 24 - r2 * (1.0 / 720 - r2 * (1.0 / 40320)));
   return t;
 }
 
@@ -310,8 +332,10 @@ bool turn(const Turn& t, const DD& A, const DD& B, double& res) {
                      B.hi * t.sin_lo;
   const DD v = two_sum(h2.hi, low);
   const double ar = abs(t.rh), r2 = t.rh * t.rh, aA = abs(A.hi);
-  const double err = (abs(B.hi) * ar * r2) * 0x1p-51 + ((aA + 1) * (r2 * r2)) * 0x1p-52 + (aA + ar) * 0x1p-95 +
-                     r2 * 0x1p-99 + 1.01 * t.er;
+  const double e_sin = (abs(B.hi) * ar * r2) * 0x1p-51;
+  const double e_cos = ((aA + 1) * (r2 * r2)) * 0x1p-52;
+  const double e_small = (aA + ar) * 0x1p-95 + r2 * 0x1p-99;
+  const double err = ((e_sin + e_cos) + e_small) + 1.01 * t.er;
   return decide(v.hi, v.lo, err, res);
 }
 

@@ -1,6 +1,5 @@
 // Tables and constants of the correctly rounded elementary functions
-// (crmath.cpp); the values are in crmath_tables.cpp, written by
-// tools/gen_crmath_tables.py.
+// (crmath.cpp); the values are in tables.cpp, written by gen_tables.py.
 #pragma once
 
 #include <cstdint>

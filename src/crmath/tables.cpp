@@ -1,7 +1,7 @@
 // Tables of the correctly rounded elementary functions: written by
-// tools/gen_crmath_tables.py, checked against MPFR by tests/common/crmath_test.cpp.
+// src/crmath/gen_tables.py, checked against MPFR by tests/crmath/crmath_test.cpp.
 // Do not edit by hand.
-#include "common/crmath_tables.hpp"
+#include "crmath/tables.hpp"
 
 namespace quelmar::crmath::tables {
 

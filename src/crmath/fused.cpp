@@ -10,8 +10,8 @@
 #define QUELMAR_CRMATH_FUSED 1
 #include <immintrin.h>
 
-#include "common/crmath.hpp"
-#include "common/crmath_fast.hpp"
+#include "crmath/crmath.hpp"
+#include "crmath/fast.hpp"
 
 namespace quelmar::crmath {
 namespace {

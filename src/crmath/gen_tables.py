@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Writes src/common/crmath_tables.cpp, the tables of the correctly rounded
-elementary functions (src/common/crmath.cpp).
+"""Writes src/crmath/tables.cpp, the tables of the correctly rounded
+elementary functions (src/crmath/crmath.cpp).
 
-Usage: tools/gen_crmath_tables.py [OUTPUT_CPP]
+Usage: src/crmath/gen_tables.py [OUTPUT_CPP]
 
 Needs python3-gmpy2 (MPFR). Every value is computed with 400-bit MPFR
 arithmetic and written as C++ hexadecimal floating literals, so that the
 compiler reads each double exactly. A value in two parts is hi = RN(v) and
-lo = RN(v - hi), round to nearest. The test tests/common/crmath_test.cpp checks
+lo = RN(v - hi), round to nearest. The test tests/crmath/crmath_test.cpp checks
 the committed file against MPFR entry by entry, so this script is only needed
 to make the file anew.
 """
@@ -80,9 +80,9 @@ def main():
     out = []
     w = out.append
     w("// Tables of the correctly rounded elementary functions: written by")
-    w("// tools/gen_crmath_tables.py, checked against MPFR by tests/common/crmath_test.cpp.")
+    w("// src/crmath/gen_tables.py, checked against MPFR by tests/crmath/crmath_test.cpp.")
     w("// Do not edit by hand.")
-    w('#include "common/crmath_tables.hpp"')
+    w('#include "crmath/tables.hpp"')
     w("")
     w("namespace quelmar::crmath::tables {")
     w("")

@@ -1,20 +1,20 @@
 // Correctly rounded elementary functions: the fast evaluation of
-// crmath_fast.hpp, and MPFR where its error bound cannot decide the rounding
+// fast.hpp, and MPFR where its error bound cannot decide the rounding
 // (the exact value lies near the midpoint of two doubles: about once in 10^4
 // calls of pow, far more rarely for the others, and at the exact midpoints of
 // x^3 and x^4).
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 
 #include <mpfr.h>
 
-#include "common/crmath_fast.hpp"
+#include "crmath/fast.hpp"
 
 namespace quelmar::crmath {
 
 const Kernels PLAIN = {fast_pow, fast_exp, fast_log, fast_sin, fast_cos, fast_sincos, fast_atan, fast_atan2, fast_cbrt};
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-extern const Kernels FUSED;  // crmath_fused.cpp
+extern const Kernels FUSED;  // fused.cpp
 const Kernels* fused() { return __builtin_cpu_supports("fma") ? &FUSED : nullptr; }
 #else
 const Kernels* fused() { return nullptr; }

@@ -2,7 +2,7 @@
 // from the ranges the flare physics, the readers and the drivers use, with the
 // exact and near midpoints of the integral powers, the special values of the
 // C standard, and the tables against MPFR entry by entry.
-#include "common/crmath.hpp"
+#include "crmath/crmath.hpp"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -18,39 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "common/crmath_tables.hpp"
+#include "crmath/tables.hpp"
+#include "reference.hpp"
 
 namespace quelmar::crmath {
 namespace {
 
-using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
-using Binary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-
-// The value rounded to nearest from MPFR at 53 bits; the arguments are normal
-// and so are the results here, so the default exponent range is right.
-double ref1(Unary f, double x) {
-  MPFR_DECL_INIT(a, 53);
-  MPFR_DECL_INIT(r, 53);
-  mpfr_set_d(a, x, MPFR_RNDN);
-  f(r, a, MPFR_RNDN);
-  return mpfr_get_d(r, MPFR_RNDN);
-}
-double ref2(Binary f, double x, double y) {
-  MPFR_DECL_INIT(a, 53);
-  MPFR_DECL_INIT(b, 53);
-  MPFR_DECL_INIT(r, 53);
-  mpfr_set_d(a, x, MPFR_RNDN);
-  mpfr_set_d(b, y, MPFR_RNDN);
-  f(r, a, b, MPFR_RNDN);
-  return mpfr_get_d(r, MPFR_RNDN);
-}
-
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-std::string hex(double x) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%a", x);
-  return b;
-}
+using test::bits;
+using test::hex;
+using test::ref1;
+using test::ref2;
 
 // Arguments: uniform or log-uniform between the ends, from a fixed seed.
 class Draw {
@@ -223,11 +200,11 @@ TEST(CrMath, LogAndExpMatchMpfr) {
   // 1 - F next to 1 and density ratios; exp of the vessel decays and the
   // combustion-efficiency exponent.
   const std::pair<double, double> log_ranges[] = {{200, 6000}, {0.01, 0.5}, {1e-6, 1.0}, {0.999, 1.001}, {1e-3, 1e3}};
-  for (auto [lo, hi] : log_ranges) {
+  for (const auto& range : log_ranges) {
     compare(
         20000,
         [&] {
-          return Args{d.log_uniform(lo, hi), 0};
+          return Args{d.log_uniform(range.first, range.second), 0};
         },
         [](Args a) { return log(a.first); }, [](const Kernels& k, Args a, double& r) { return k.log(a.first, r); },
         [](Args a) { return ref1(mpfr_log, a.first); }, "log");
@@ -247,11 +224,11 @@ TEST(CrMath, LogAndExpMatchMpfr) {
       EXPECT_EQ(bits(exp(x)), bits(ref1(mpfr_exp, x))) << hex(x);
   }
   const std::pair<double, double> exp_ranges[] = {{-50, 0}, {-1, 1}, {-700, 700}, {-1e-6, 1e-6}};
-  for (auto [lo, hi] : exp_ranges) {
+  for (const auto& range : exp_ranges) {
     compare(
         20000,
         [&] {
-          return Args{d.uniform(lo, hi), 0};
+          return Args{d.uniform(range.first, range.second), 0};
         },
         [](Args a) { return exp(a.first); }, [](const Kernels& k, Args a, double& r) { return k.exp(a.first, r); },
         [](Args a) { return ref1(mpfr_exp, a.first); }, "exp");
