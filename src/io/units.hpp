@@ -74,7 +74,8 @@ class Units {
   // Writes what the unit still holds and closes it. A write, flush or close
   // that fails stops the run (io::Stop) with "***FATAL ERROR*** cannot write
   // NAME: REASON". A file written under a temporary name keeps that name until
-  // publish_all() gives it its own.
+  // publish_all() gives it its own, and is synced to the disk before: here, or
+  // (the first 64 such files, kept open for it) together at publish_all().
   void close(int unit);
   // The temporary file written for `name` is whole (its unit is closed first
   // when it is still open, checked as close is): it takes its name at
@@ -101,9 +102,10 @@ class Units {
   //    "***FATAL ERROR*** cannot rename TEMPORARY to its final name: REASON";
   //  - after the last rename the folders are synced, then the kept files and
   //    the journal removed.
-  // The whole files were synced when they were closed; the caller syncs the
-  // list file before. The files not renamed stay temporary (the run's end
-  // removes them).
+  // The whole files are synced first (those that close() did not sync); a
+  // file that cannot be synced stops it as a failed write does; the caller
+  // syncs the list file before. The files not renamed stay temporary (the
+  // run's end removes them).
   std::optional<Unpublished> publish_all(const std::string& journal = {});
   // The renames and links of publish_all: tests make one fail.
   void rename_with(NameFunction rename_file, NameFunction link_file = system_link) {
