@@ -1,0 +1,221 @@
+// Files a user writes by hand and the limits of the models, run end to end:
+// a flare file with more records in one hour than CALPUFF reads in a time
+// step, next to the valid file at the boundary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_util.hpp"
+
+namespace quelmar::test {
+namespace {
+
+// The control file's text with the value of `key` replaced (the line
+// "! KEY = ... !"), or the line added after the first record when it has none.
+std::string with_key(const std::string& text, const std::string& key, const std::string& value) {
+  std::vector<std::string> lines = text_lines(text);
+  bool found = false;
+  for (std::string& l : lines) {
+    if (l.rfind("! " + key + " ", 0) == 0 || l.rfind("! " + key + "=", 0) == 0) {
+      l = "! " + key + " = " + value + " !";
+      found = true;
+    }
+  }
+  if (!found) lines.insert(lines.begin() + 1, "! " + key + " = " + value + " !");
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The list file after the echo of the input, its records run together: a
+// message that a free-format record wraps at 80 columns reads as one text.
+std::string list_text(const std::string& lst) {
+  const std::vector<std::string> recs = file_records(lst);
+  const auto end = std::find(recs.begin(), recs.end(), " end of input file");
+  EXPECT_NE(end, recs.end()) << lst;
+  if (end == recs.end()) return "";
+  return joined(std::vector<std::string>(end + 1, recs.end()));
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// The new records' own words: none of them in the list file of a valid run.
+const char* const kNewRecords[] = {"MXQSTEP", "holds no receptor", "which the reader does not know",
+                                   "without a decimal point", "has no record for", "is a data record"};
+
+void expect_no_new_record(const std::string& text) {
+  for (const char* w : kNewRecords) EXPECT_EQ(text.find(w), std::string::npos) << w;
+}
+
+// ----------------------------------------------------------------------------
+// CALPUFF's records per time step.
+
+// The records of the flare files of a run that overlap each hour, counted
+// from the files' time lines (a record lies in every hour that it overlaps:
+// it begins before the hour's end and ends after its start). Hours are keyed
+// by year, day of the year and hour; the periods here lie within one year.
+struct Crowded {
+  int count = 0;
+  std::string file;
+  int jul = 0, hr = 0;  // the first hour with that count
+};
+
+Crowded most_crowded(const fs::path& dir, const std::vector<std::string>& files) {
+  Crowded most;
+  for (const std::string& name : files) {
+    std::map<long long, int> hours;
+    const std::vector<std::string> recs = file_records((dir / name).string());
+    for (std::size_t i = 19; i + 1 < recs.size(); i += 2) {
+      int by = 0, bj = 0, bh = 0, bs = 0, ey = 0, ej = 0, eh = 0, es = 0;
+      EXPECT_EQ(std::sscanf(recs[i].c_str(), "%d %d %d %d %d %d %d %d", &by, &bj, &bh, &bs, &ey, &ej, &eh, &es), 8);
+      const long long b = ((by * 400LL + bj) * 24 + bh) * 3600 + bs;
+      const long long e = ((ey * 400LL + ej) * 24 + eh) * 3600 + es;
+      for (long long h = b / 3600; h * 3600 < e; ++h) ++hours[h];
+    }
+    for (const auto& [h, n] : hours) {
+      if (n > most.count) {
+        most.count = n;
+        most.file = name;
+        most.jul = static_cast<int>((h / 24) % 400);
+        most.hr = static_cast<int>(h % 24);
+      }
+    }
+  }
+  return most;
+}
+
+// "2021-MM-DD HH" of a day of the year 2021 (a common year) and an hour.
+std::string hour_of_2021(int jul, int hr) {
+  const int days_before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+  int m = 1;
+  while (jul > days_before[m]) ++m;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "2021-%02d-%02d %02d", m, jul - days_before[m - 1], hr);
+  return buf;
+}
+
+std::string crowded_warning(const std::string& file, int n, const std::string& hour) {
+  return "WARNING: " + file + " holds " + std::to_string(n) + " records in the hour from " + hour +
+         ": CALPUFF as distributed reads at most 30 in one of its time steps (MXQSTEP); lengthen PUFFDUR or "
+         "TIMEINC, or use a CALPUFF built with a larger MXQSTEP";
+}
+
+// The sour-gas flare on the CALPUFF path under fixed meteorology, 1 January
+// 2021 from 00:00 to `end_hour`, with the keyword lines of `extra` in place of
+// those of the same keys (each key on one line: a key given twice is warned
+// of); `SEQ` rows are added.
+std::string calpuff_control(const std::string& extra, int end_hour) {
+  std::string c = "QUELMAR 1\n" + kSteadySourFlare + kCalpuffFlareFile +
+                  "! YYS = 2021 !\n! MMS = 1 !\n! DDS = 1 !\n! HHS = 0 !\n! YYE = 2021 !\n! MME = 1 !\n! DDE = 1 !\n"
+                  "! HHE = " + std::to_string(end_hour) + " !\n";
+  for (const std::string& line : text_lines(extra)) {
+    // "! KEY = VALUE !"
+    const std::size_t eq = line.find(" = ");
+    EXPECT_TRUE(line.rfind("! ", 0) == 0 && eq != std::string::npos && line.size() >= eq + 5) << line;
+    if (eq == std::string::npos || line.size() < eq + 5) continue;
+    const std::string key = line.substr(2, eq - 2);
+    c = key == "SEQ" ? c + line + "\n" : with_key(c, key, line.substr(eq + 3, line.size() - eq - 5));
+  }
+  return c;
+}
+
+// A user sequence of `rows` rows of 60 s, repeated every 24 hours in 24 files:
+// each file holds the rows and a gap record up to the next start in the hour
+// in which its sequence starts, rows + 1 records (file 1: hour 00).
+std::string minute_rows(int rows) {
+  std::string c = "! MINPUT = 2 !\n! NSEP = 24 !\n! NSEQ = " + std::to_string(rows) + " !\n";
+  for (int i = 0; i < rows; ++i) c += "! SEQ = 100, 60, -1, -1 !\n";
+  return c;
+}
+
+TEST(CalpuffRecordsPerStep, MoreThanThirtyInAnHourAreWarnedOnce) {
+  struct Case {
+    const char* what;
+    std::string control;
+    std::string warning;  // "" for none
+  };
+  const Case cases[] = {
+      // 29 rows and the gap: 30 records in the hour from 00:00, as CALPUFF
+      // reads them; 30 rows and the gap: 31.
+      {"29 rows of a minute", calpuff_control(minute_rows(29), 23), ""},
+      {"30 rows of a minute", calpuff_control(minute_rows(30), 23),
+       crowded_warning("out_01.dat", 31, "2021-01-01 00")},
+      // One repeated step of 120 s: 30 in every hour; of 100 s: 36.
+      {"steps of 120 s", calpuff_control("! PUFFDUR = 120 !\n! TIMEINC = 120 !\n", 2), ""},
+      {"steps of 100 s", calpuff_control("! PUFFDUR = 100 !\n! TIMEINC = 100 !\n", 2),
+       crowded_warning("out_01.dat", 36, "2021-01-01 00")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.file("run.inp"), c.control);
+    const ProcessResult r = run_quelmar(dir.path(), "run.inp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> files;
+    for (const std::string& n : folder_names(dir))
+      if (n.size() > 4 && n.substr(n.size() - 4) == ".dat") files.push_back(n);
+    const Crowded most = most_crowded(dir.path(), files);
+    EXPECT_EQ(most.count > 30, !c.warning.empty()) << most.count;
+    const std::string text = list_text(dir.file("run.lst"));
+    if (c.warning.empty()) {
+      expect_no_new_record(text);
+    } else {
+      EXPECT_EQ(crowded_warning(most.file, most.count, hour_of_2021(most.jul, most.hr)), c.warning);
+      EXPECT_EQ(count_of(text, "WARNING: "), 1u) << text;
+      EXPECT_NE(text.find(c.warning + "CPU Time"), std::string::npos) << text;
+    }
+  }
+}
+
+// The vessel example with puffs of 5 s and of 30 s (minutes meant): status 0
+// and the same 24 files, with one warning that names the first file with the
+// most records in one hour, after the last file's records and before the
+// warnings for files that are not of the run.
+TEST(CalpuffRecordsPerStep, TheWarningNamesTheFirstMostCrowdedFileAndHour) {
+  for (const int puffdur : {5, 30}) {
+    SCOPED_TRACE(puffdur);
+    TempDir dir;
+    copy_run_inputs("examples/vessel_timeseries", dir.path());
+    std::string control = read_file(dir.file("vessel.inp"));
+    control = with_key(with_key(control, "METDAT", "met.tsf"), "PUFFDUR", std::to_string(puffdur));
+    write_file(dir.file("vessel.inp"), control);
+    write_file(dir.file("met.tsf"), read_file(source_path("examples/met/vessel.tsf")));
+    write_file(dir.file("vessel_25.dat"), "an older run's file\r\n");
+    const ProcessResult r = run_quelmar(dir.path(), "vessel.inp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> files;
+    for (int k = 1; k <= 24; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "vessel_%02d.dat", k);
+      files.push_back(name);
+      EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+    }
+    const Crowded most = most_crowded(dir.path(), files);
+    ASSERT_GT(most.count, 30);
+    if (puffdur == 5) {
+      // Puffs of 5 s from 00:00 fill the first hour of file 1: 3600 / 5.
+      EXPECT_EQ(most.count, 720);
+      EXPECT_EQ(most.file, "vessel_01.dat");
+    }
+    const std::string warning = crowded_warning(most.file, most.count, hour_of_2021(most.jul, most.hr));
+    const std::string anemometer = "METSERIES anemometer height set to(m):   10.0000000000000     ";
+    const std::string text = list_text(dir.file("vessel.lst"));
+    EXPECT_EQ(count_of(text, "MXQSTEP);"), 1u);
+    // After the 24th pass's record, then the foreign file's warning.
+    const std::string last_pass = anemometer + warning + "WARNING: vessel_25.dat is not a file of this run";
+    EXPECT_EQ(count_of(text, anemometer), 24u);
+    EXPECT_NE(text.find(last_pass), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace quelmar::test
