@@ -1,6 +1,7 @@
 // Files a user writes by hand and the limits of the models, run end to end:
 // a flare file with more records in one hour than CALPUFF reads in a time
-// step, next to the valid file at the boundary.
+// step, and a receptor file without receptors. Each mistake next to the valid
+// file at its boundary, whose files stay as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +54,23 @@ const char* const kNewRecords[] = {"MXQSTEP", "holds no receptor", "which the re
 
 void expect_no_new_record(const std::string& text) {
   for (const char* w : kNewRecords) EXPECT_EQ(text.find(w), std::string::npos) << w;
+}
+
+// The model files of a run in `dir` against the expected files of a shipped
+// example: the same names, record for record.
+void expect_example_files(const fs::path& dir, const std::string& example) {
+  const fs::path expected = source_path("tests/data/examples/" + example);
+  std::vector<std::string> want, got;
+  for (const auto& f : fs::directory_iterator(expected)) want.push_back(f.path().filename().string());
+  for (const auto& f : fs::directory_iterator(dir)) {
+    const std::string ext = f.path().extension().string();
+    if (ext == ".dat" || ext == ".inx") got.push_back(f.path().filename().string());
+  }
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  for (const std::string& name : want)
+    EXPECT_EQ(file_records((dir / name).string()), file_records((expected / name).string())) << name;
 }
 
 // ----------------------------------------------------------------------------
@@ -215,6 +233,73 @@ TEST(CalpuffRecordsPerStep, TheWarningNamesTheFirstMostCrowdedFileAndHour) {
     EXPECT_EQ(count_of(text, anemometer), 24u);
     EXPECT_NE(text.find(last_pass), std::string::npos) << text;
   }
+}
+
+// ----------------------------------------------------------------------------
+// The receptor file of the AERMOD control files.
+
+TEST(ReceptorFile, AFileWithoutReceptorsIsWarned) {
+  const std::string warning =
+      "WARNING: RECINC names receptors.inc, which holds no receptor: AERMOD stops without receptors";
+  struct Case {
+    const char* what;
+    std::string text;  // the receptor file's text
+    bool warned;
+  };
+  const Case cases[] = {
+      {"an empty file", "", true},
+      {"comments only", "** receptors to follow\r\n** none yet\r\n", true},
+      {"other records of the pathway", "RE ELEVUNIT METERS\r\n", true},
+      {"one receptor", "RE DISCCART   582250.0  4571650.0      120.0      120.0\r\n", false},
+      {"in lower case", "re disccart   582250.0  4571650.0      120.0      120.0\r\n", false},
+      {"a continued pathway", "RE ELEVUNIT METERS\r\n   DISCCART 582250.0 4571650.0 120.0 120.0\r\n", false},
+      {"a polar network", "RE GRIDPOLR POL1 STA\r\nRE GRIDPOLR POL1 END\r\n", false},
+      {"a Cartesian grid, tab-separated", "RE\tGRIDCART\tCAR1 STA\r\n", false},
+      {"discrete polar", "RE DISCPOLR STACK 500.0 90.0\r\n", false},
+      {"evaluation receptors", "RE EVALCART 582250.0 4571650.0 120.0 120.0 0.0 ARC1\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    fs::copy(source_path("examples/met"), tmp.path() / "met", fs::copy_options::recursive);
+    const fs::path dir = tmp.path() / "aermod_steady";
+    copy_run_inputs("examples/aermod_steady", dir);
+    write_file((dir / "receptors.inc").string(), c.text);
+    const ProcessResult r = run_quelmar(dir, "steady_am.inp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = list_text((dir / "steady_am.lst").string());
+    EXPECT_EQ(count_of(text, warning), c.warned ? 1u : 0u) << text;
+    if (!c.warned) expect_no_new_record(text);
+    // The files are those of the example: the receptors are AERMOD's to read.
+    expect_example_files(dir, "aermod_steady");
+  }
+}
+
+// The warning follows the warnings of the input checks on the files that the
+// control files name; a receptor file that is not there is theirs alone.
+TEST(ReceptorFile, TheWarningComesAfterTheMissingFileWarnings) {
+  TempDir tmp;
+  fs::copy(source_path("examples/met"), tmp.path() / "met", fs::copy_options::recursive);
+  fs::remove(tmp.path() / "met" / "aermet2.pfl");
+  const fs::path dir = tmp.path() / "aermod_steady";
+  copy_run_inputs("examples/aermod_steady", dir);
+  write_file((dir / "receptors.inc").string(), "");
+  const ProcessResult r = run_quelmar(dir, "steady_am.inp");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = list_text((dir / "steady_am.lst").string());
+  const std::size_t missing =
+      text.find("WARNING: METDAT2 names ../met/aermet2.pfl, which is not in this folder: AERMOD run here will not "
+                "find it");
+  const std::size_t empty = text.find("WARNING: RECINC names receptors.inc, which holds no receptor");
+  ASSERT_NE(missing, std::string::npos) << text;
+  ASSERT_NE(empty, std::string::npos) << text;
+  EXPECT_LT(missing, empty);
+
+  fs::remove(dir / "receptors.inc");
+  ASSERT_EQ(run_quelmar(dir, "steady_am.inp").status, 0);
+  const std::string gone = list_text((dir / "steady_am.lst").string());
+  EXPECT_NE(gone.find("WARNING: RECINC names receptors.inc, which is not in this folder"), std::string::npos);
+  EXPECT_EQ(gone.find("holds no receptor"), std::string::npos);
 }
 
 }  // namespace
