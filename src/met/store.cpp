@@ -31,8 +31,8 @@ int last_hour(io::Units& u, int datehr, int sec) {
 
 }  // namespace
 
-void read_meteorology(run::Run& run, int mmet, int metunit, std::string_view fmet) {
-  if (mmet == run::MetStore::Series) read_series_file(run, metunit, fmet);
+void read_meteorology(run::Run& run, int mmet, int metunit, int logunit, std::string_view fmet) {
+  if (mmet == run::MetStore::Series) read_series_file(run, metunit, logunit, fmet);
   if (mmet == run::MetStore::Aermet) read_aermet_file(run, metunit, fmet);
 }
 
@@ -54,11 +54,20 @@ void require_period_start(run::Run& run, int logunit, std::string_view filekind,
   std::int64_t d = 0;
   common::DELTSEC(m.FILE_BEGIN_DATEHR, m.FILE_BEGIN_SEC, reqdatehr, reqsec, d);
   if (d >= 0) return;
-  stop_position(run, logunit, filekind, PositionError::Early, reqdatehr, reqsec,
-                "***FATAL ERROR*** the meteorological file " + io::host_path(run.metstore.name) +
-                    " begins after the period's start: its first hour is " +
-                    common::calendar_hour(run.units, m.FILE_BEGIN_DATEHR) + ", the period's first hour is " +
-                    common::calendar_hour(run.units, reqdatehr));
+  // Where the file or the period begins inside an hour, both can fall in the
+  // same hour: the times are then named to the second.
+  const std::string file = io::host_path(run.metstore.name);
+  std::string text;
+  if (m.FILE_BEGIN_SEC == 0 && reqsec == 0)
+    text = "***FATAL ERROR*** the meteorological file " + file + " begins after the period's start: its first hour is " +
+           common::calendar_hour(run.units, m.FILE_BEGIN_DATEHR) + ", the period's first hour is " +
+           common::calendar_hour(run.units, reqdatehr);
+  else
+    text = "***FATAL ERROR*** the meteorological file " + file +
+           " begins after the period's start: its first record begins at " +
+           common::calendar_time(run.units, m.FILE_BEGIN_DATEHR, m.FILE_BEGIN_SEC) + ", the period begins at " +
+           common::calendar_time(run.units, reqdatehr, reqsec);
+  stop_position(run, logunit, filekind, PositionError::Early, reqdatehr, reqsec, text);
 }
 
 bool store_holds(const run::Run& run, run::MetStore::Kind kind, std::string_view name) {

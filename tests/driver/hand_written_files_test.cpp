@@ -1,7 +1,10 @@
 // Files a user writes by hand and the limits of the models, run end to end:
 // a flare file with more records in one hour than CALPUFF reads in a time
-// step, and a receptor file without receptors. Each mistake next to the valid
-// file at its boundary, whose files stay as they are.
+// step, a receptor file without receptors, a time-series file with units the
+// reader does not know, values without a decimal point, the wind speed
+// declared before the direction, a missing hour, a begin inside the period's
+// first hour, and an AERMET surface file without its header line. Each mistake
+// next to the valid file at its boundary, whose files stay as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -300,6 +303,222 @@ TEST(ReceptorFile, TheWarningComesAfterTheMissingFileWarnings) {
   const std::string gone = list_text((dir / "steady_am.lst").string());
   EXPECT_NE(gone.find("WARNING: RECINC names receptors.inc, which is not in this folder"), std::string::npos);
   EXPECT_EQ(gone.find("holds no receptor"), std::string::npos);
+}
+
+// ----------------------------------------------------------------------------
+// Time-series files written by hand.
+
+// The lines of the vessel example's time series (CR LF records) with `edit`
+// applied to them.
+template <class Edit>
+std::vector<std::string> vessel_series(Edit edit) {
+  std::vector<std::string> lines = file_records(source_path("examples/met/vessel.tsf"));
+  edit(lines);
+  return lines;
+}
+
+// Sets the unit (columns 13-24) of the variable record of `name`.
+auto unit_of(const std::string& name, const std::string& unit) {
+  return [=](std::vector<std::string>& lines) {
+    for (std::string& l : lines)
+      if (l.rfind(name + std::string(12 - name.size(), ' '), 0) == 0)
+        l = l.substr(0, 12) + unit + std::string(12 - unit.size(), ' ') + l.substr(24);
+  };
+}
+
+// The vessel example run on its own folder with the time series of the lines
+// `series`.
+struct VesselRun {
+  TempDir dir;
+  ProcessResult r;
+  explicit VesselRun(const std::vector<std::string>& series) {
+    copy_run_inputs("examples/vessel_timeseries", dir.path());
+    write_file(dir.file("vessel.inp"), with_key(read_file(dir.file("vessel.inp")), "METDAT", "met.tsf"));
+    write_records(dir.file("met.tsf"), series);
+    r = run_quelmar(dir.path(), "vessel.inp");
+  }
+  std::string text() const { return list_text(dir.file("vessel.lst")); }
+};
+
+TEST(TimeSeriesByHand, UnitsTheReaderDoesNotKnowAreWarned) {
+  // MPH is read as m/s: the files are the example's (whose speeds are in m/s).
+  VesselRun mph(vessel_series(unit_of("WSPEED", "MPH")));
+  ASSERT_EQ(mph.r.status, 0) << mph.r.err;
+  const std::string t = mph.text();
+  EXPECT_EQ(count_of(t, "WARNING: the meteorological file met.tsf gives WSPEED in MPH, which the reader does not "
+                        "know: taken as m/s"),
+            1u)
+      << t;
+  // Before the first pass's records.
+  EXPECT_LT(t.find("gives WSPEED in MPH"), t.find("METSERIES anemometer height"));
+  expect_example_files(mph.dir.path(), "vessel_timeseries");
+
+  // DEG_C is read as kelvin: every hour is too cold and counts as missing.
+  VesselRun deg_c(vessel_series(unit_of("TEMP", "DEG_C")));
+  ASSERT_EQ(deg_c.r.status, 0) << deg_c.r.err;
+  EXPECT_EQ(count_of(deg_c.text(), "WARNING: the meteorological file met.tsf gives TEMP in DEG_C, which the reader "
+                                   "does not know: taken as K"),
+            1u);
+
+  // Each unit the reader knows: no warning, and in the example's own units
+  // (M/S, C) the example's files.
+  for (const auto& [ws, t_unit] : {std::pair{"M/S", "C"}, std::pair{"KM/H", "K"}, std::pair{"KN", "R"},
+                                   std::pair{"KNOTS", "F"}}) {
+    SCOPED_TRACE(std::string(ws) + " " + t_unit);
+    VesselRun known(vessel_series([&](std::vector<std::string>& l) {
+      unit_of("WSPEED", ws)(l);
+      unit_of("TEMP", t_unit)(l);
+    }));
+    ASSERT_EQ(known.r.status, 0) << known.r.err;
+    expect_no_new_record(known.text());
+    if (std::string(ws) == "M/S") expect_example_files(known.dir.path(), "vessel_timeseries");
+  }
+}
+
+TEST(TimeSeriesByHand, AValueWithoutAPointInTheFirstRecordIsWarned) {
+  // The first data record (line 16) with the wind from the west written "270".
+  VesselRun run(vessel_series([](std::vector<std::string>& l) {
+    ASSERT_EQ(l[15].rfind(" 2021 03 01 00 0000", 0), 0u);
+    l[15].replace(38, 10, "       270");
+  }));
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  EXPECT_EQ(count_of(run.text(), "WARNING: line 16 of the meteorological file met.tsf holds a value without a decimal "
+                                 "point, read with 3 implied decimals (270 is read as 0.270)"),
+            1u)
+      << run.text();
+  // With its point the example's own file: no warning, the example's files.
+  VesselRun points(vessel_series([](std::vector<std::string>&) {}));
+  ASSERT_EQ(points.r.status, 0);
+  expect_no_new_record(points.text());
+  expect_example_files(points.dir.path(), "vessel_timeseries");
+}
+
+TEST(TimeSeriesByHand, TheWindSpeedMayComeBeforeTheDirection) {
+  // WSPEED declared before WDIR, both at 10 m, with the data columns in the
+  // same order: the same meteorology, the example's files.
+  VesselRun run(vessel_series([](std::vector<std::string>& l) {
+    ASSERT_EQ(l[11].rfind("WDIR  ", 0), 0u);
+    ASSERT_EQ(l[12].rfind("WSPEED", 0), 0u);
+    std::swap(l[11], l[12]);
+    for (std::size_t i = 15; i < l.size(); ++i)
+      if (l[i].size() >= 58) l[i] = l[i].substr(0, 38) + l[i].substr(48, 10) + l[i].substr(38, 10) + l[i].substr(58);
+  }));
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  EXPECT_EQ(run.r.err, "");
+  expect_no_new_record(run.text());
+  expect_example_files(run.dir.path(), "vessel_timeseries");
+}
+
+// ----------------------------------------------------------------------------
+// Stops: the records and the status, and no model file.
+
+// The sour-gas flare in hourly steps on the CALPUFF path with the time series
+// `series` as met.tsf, from 1 March 2021 00:00 to 2 March 23:00.
+std::string series_control() {
+  return calpuff_control("! MMET = 1 !\n! METDAT = met.tsf !\n! MMS = 3 !\n! DDS = 1 !\n! MME = 3 !\n! DDE = 2 !\n",
+                         23);
+}
+
+TEST(HandWrittenFileStops, RecordsStatusAndNoModelFile) {
+  const std::string sequence_inp =
+      with_key(read_file(source_path("examples/sequence_aermet/sequence.inp")), "METDAT", "met.sfc");
+  const std::string aermod_inp =
+      with_key(with_key(read_file(source_path("examples/aermod_steady/steady_am.inp")), "METDAT", "met.sfc"),
+               "METDAT2", "met.pfl");
+  const std::vector<std::string> sfc = file_records(source_path("examples/met/aermet2.sfc"));
+  const std::vector<std::string> headless(sfc.begin() + 1, sfc.end());
+  const std::string headless_stop =
+      "***FATAL ERROR*** the first line of the meteorological file met.sfc is a data record: an AERMET surface "
+      "file begins with its header line";
+  struct Case {
+    const char* what;
+    std::string control, lst;       // the control file and the list file it names
+    std::map<std::string, std::vector<std::string>> files;  // the input files' lines
+    std::vector<std::string> err;   // standard error, line by line
+  };
+  const Case cases[] = {
+      // The hour from 15:00 of 1 March is missing: 15 header lines, hours 0 to
+      // 14 on lines 16 to 30, the hour from 16:00 on line 31.
+      {"a time series without the hour from 15:00",
+       series_control(),
+       "run.lst",
+       {{"met.tsf", vessel_series([](std::vector<std::string>& l) {
+           const auto at = std::find_if(l.begin(), l.end(),
+                                        [](const std::string& x) { return x.rfind(" 2021 03 01 15 0000", 0) == 0; });
+           ASSERT_NE(at, l.end());
+           l.erase(at);
+         })}},
+       {"***ERROR***- bad read sequence", "date requested =    202106015           0",
+        "beginning date in file =    202106000           0", "end date in file =    202106300           0",
+        "beginning date read =    202106016           0", "end date read =    202106017           0",
+        "***FATAL ERROR*** the meteorological file met.tsf has no record for 2021-03-01 15: line 31, the next "
+        "record, begins at 2021-03-01 16:00:00"}},
+      // The period line and the first record begin at second 1800 of the
+      // period's first hour.
+      {"a time series from 00:30 of the period's first hour",
+       series_control(),
+       "run.lst",
+       {{"met.tsf", vessel_series([](std::vector<std::string>& l) {
+           ASSERT_EQ(l[9].rfind("2021 03 01 00 0000 ", 0), 0u);
+           ASSERT_EQ(l[15].rfind(" 2021 03 01 00 0000 ", 0), 0u);
+           l[9].replace(14, 4, "1800");
+           l[15].replace(15, 4, "1800");
+         })}},
+       {"ERROR- beginning date/time requested is earlier", "than data in CALPOST TIME SERIES file",
+        "date requested =    202106000           0", "beginning date in file =    202106000        1800",
+        "***FATAL ERROR*** the meteorological file met.tsf begins after the period's start: its first record "
+        "begins at 2021-03-01 00:30:00, the period begins at 2021-03-01 00:00:00"}},
+      {"an AERMET surface file without its header, CALPUFF", sequence_inp, "sequence.lst", {{"met.sfc", headless}},
+       {headless_stop}},
+      {"an AERMET surface file without its header, AERMOD", aermod_inp, "steady_am.lst",
+       {{"met.sfc", headless},
+        {"met.pfl", file_records(source_path("examples/met/aermet2.pfl"))},
+        {"receptors.inc", text_lines(read_file(source_path("examples/aermod_steady/receptors.inc")))}},
+       {headless_stop}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.file("run.inp"), c.control);
+    std::vector<std::string> left = {"run.inp", c.lst};
+    for (const auto& [name, lines] : c.files) {
+      write_records(dir.file(name), lines);
+      left.push_back(name);
+    }
+    const ProcessResult r = run_quelmar(dir.path(), "run.inp");
+    EXPECT_EQ(r.status, 1);
+    std::string err;
+    for (const std::string& l : c.err) err += l + "\n";
+    EXPECT_EQ(r.err, err);
+    // The list file ends with the same records.
+    std::string tail;
+    for (const std::string& l : c.err) tail += l;
+    const std::string text = list_text(dir.file(c.lst));
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    // No model file, nor a part of one.
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(folder_names(dir), left);
+  }
+}
+
+// The same files with their hour, their begin and their header: the runs end
+// normally and write no new record.
+TEST(HandWrittenFileStops, TheWholeFilesRun) {
+  TempDir dir;
+  write_file(dir.file("run.inp"), series_control());
+  write_file(dir.file("met.tsf"), read_file(source_path("examples/met/vessel.tsf")));
+  const ProcessResult r = run_quelmar(dir.path(), "run.inp");
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_no_new_record(list_text(dir.file("run.lst")));
+
+  TempDir seq;
+  write_file(seq.file("run.inp"),
+             with_key(read_file(source_path("examples/sequence_aermet/sequence.inp")), "METDAT", "met.sfc"));
+  write_file(seq.file("met.sfc"), read_file(source_path("examples/met/aermet2.sfc")));
+  ASSERT_EQ(run_quelmar(seq.path(), "run.inp").status, 0);
+  expect_no_new_record(list_text(seq.file("sequence.lst")));
+  expect_example_files(seq.path(), "sequence_aermet");
 }
 
 }  // namespace
