@@ -756,6 +756,37 @@ TEST(SeriesFiles, Version13FixtureWholeDay) {
   EXPECT_EQ(at[4], " end date in file =    200806200           0");
 }
 
+// The guide's file written by hand (examples/met/by_hand.tsf): version 1.3,
+// 15 June 2021 (day 166) from 06:00 to 10:00, WDIR, WSPEED in M/S at 10 m,
+// MONIN_OB, TEMP in degrees Celsius and STAB_CLASS; each hour's values as
+// written, the temperature plus 273.15.
+TEST(SeriesFiles, TheGuidesFileByHand) {
+  ListedRun h;
+  MetReading r;
+  METHDR(*h.run, 22, 20, test::source_path("examples/met/by_hand.tsf"), r.ws, r.wd, r.temp, r.ipg);
+  const run::MOD_MET& m = h.run->met;
+  EXPECT_EQ(m.FILE_BEGIN_DATEHR, 202116606);
+  EXPECT_EQ(m.FILE_END_DATEHR, 202116610);
+  EXPECT_EQ(m.IMONIN_COL, 3);
+  EXPECT_EQ(m.ITEMP_UNITS, 2);
+  EXPECT_EQ(m.ANEM_HT, 10.0);
+  struct Hour {
+    double wd, ws, t_celsius;
+    int ipg;
+  };
+  const Hour hours[] = {{250.0, 2.4, 18.5, 3}, {255.0, 3.1, 20.0, 2}, {262.5, 3.8, 21.8, 2}, {270.0, 4.2, 23.1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    METGET(*h.run, 22, 20, 202116606 + k, 0, r.ws, r.wd, r.temp, r.ipg);
+    EXPECT_EQ(r.wd, hours[k].wd);
+    EXPECT_EQ(r.ws, hours[k].ws);
+    EXPECT_NEAR(r.temp, hours[k].t_celsius + 273.15, 1e-12);
+    EXPECT_EQ(r.ipg, hours[k].ipg);
+  }
+  EXPECT_EQ(h.list_records(),
+            std::vector<std::string>{" METSERIES anemometer height set to(m):   10.0000000000000     "});
+}
+
 TEST(SeriesFiles, LogUnitZeroKeepsHeaderMessagesOff) {
   ListedRun h;
   MetReading r;
