@@ -154,7 +154,7 @@ void gas_temperature(Run& run) {
 void read_meteorology(Run& run) {
   const run::MOD_READINP& in = run.inp;
   if (in.MMET != 1 && in.MMET != 2) return;
-  met::read_meteorology(run, in.MMET, io::MET, in.METDAT.view());
+  met::read_meteorology(run, in.MMET, io::MET, io::LST, in.METDAT.view());
   if (!(in.MMET == 2 && in.MNONSEQ == 1)) met::require_period(run, in.IDATEE);
 }
 

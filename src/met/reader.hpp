@@ -43,7 +43,11 @@ std::string trimmed_name(std::string_view name);
 // The errors of a sequential get call: a request before the file window
 // (Early), after it (Late), or before the current record (Sequence). Writes
 // the error records to LOGUNIT, the console and standard error, and stops the
-// run with `stop_text` (none when empty).
+// run with `stop_text` (none when empty). A Sequence error without a stop text
+// of its own, while the reader holds a record of the file, stops with the
+// hour that the file lacks: "***FATAL ERROR*** the meteorological file NAME
+// has no record for YYYY-MM-DD HH: line N, the next record, begins at
+// YYYY-MM-DD HH:MM:SS".
 enum class PositionError { Early, Late, Sequence };
 [[noreturn]] void stop_position(run::Run& run, int logunit, std::string_view filekind, PositionError error,
                                 int reqdatehr, int reqsec, const std::string& stop_text = {});

@@ -353,7 +353,16 @@ TEST(AermetGet, GapInTheFileStops) {
   METHDR_AERMET(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg, 0);
   for (int date : {202300101, 202300102}) METGET_AERMET(*h.run, 22, 20, date, 0, r.ws, r.wd, r.temp, r.ipg, 0);
   int date = 202300103;  // file hour 3 is missing; the next record is hour 5
-  EXPECT_THROW(METGET_AERMET(*h.run, 22, 20, date, 0, r.ws, r.wd, r.temp, r.ipg, 0), io::Stop);
+  // After the reader's records, the stop names the missing hour and the line
+  // of the record that comes next (the header is line 1, hours 0 to 2 are
+  // lines 2 to 4).
+  try {
+    METGET_AERMET(*h.run, 22, 20, date, 0, r.ws, r.wd, r.temp, r.ipg, 0);
+    ADD_FAILURE() << "no stop";
+  } catch (const io::Stop& s) {
+    EXPECT_EQ(s.text, "***FATAL ERROR*** the meteorological file " + f +
+                          " has no record for 2023-01-01 03: line 5, the next record, begins at 2023-01-01 05:00:00");
+  }
   const auto recs = h.list_records();
   ASSERT_EQ(recs.size(), 7u);
   EXPECT_EQ(recs[1], " ***ERROR***- bad read sequence");
