@@ -278,7 +278,7 @@ void METGET_AERMET(run::Run& run, int metunit, int logunit, int& reqdatehr, int 
     }
     return;
   }
-  position_sequential(run, logunit, AERMET_KIND, reqdatehr, reqsec, [&]() {
+  position_sequential(run, logunit, AERMET_KIND, true, reqdatehr, reqsec, [&]() {
     int ieof = 0;
     RDMET_AERMET(run, metunit, logunit, ws, wd, temp, ipg, ieof);
     return ieof;

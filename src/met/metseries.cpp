@@ -469,7 +469,7 @@ void METHDR(run::Run& run, int metunit, int logunit, std::string_view fmet, doub
 
 void METGET(run::Run& run, int metunit, int logunit, int reqdatehr, int reqsec, double& ws, double& wd, double& temp,
             int& ipg) {
-  position_sequential(run, logunit, CALPOST_KIND, reqdatehr, reqsec, [&]() {
+  position_sequential(run, logunit, CALPOST_KIND, false, reqdatehr, reqsec, [&]() {
     int ieof = 0;
     RDMET(run, metunit, logunit, ws, wd, temp, ipg, ieof);
     return ieof;
