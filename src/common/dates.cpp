@@ -191,6 +191,43 @@ void DELTSEC(int idate1, int isec1, int idate2, int isec2, std::int64_t& nsec) {
   nsec = hours * 3600 + isec2 - isec1;
 }
 
+namespace {
+
+// The hours of year `iyr`.
+std::int64_t hours_of_year(int iyr) {
+  std::int64_t h = 0;
+  DELTT(iyr, 1, 0, iyr + 1, 1, 0, h);
+  return h;
+}
+
+// YYYY-MM-DD HH of a date-hour and seconds into its hour, and :MM:SS when asked.
+std::string calendar(io::Units& u, int datehr, int sec, bool seconds) {
+  int iyr = 0, ijul = 0, ihr = 0;
+  DEDAT(datehr, iyr, ijul, ihr);
+  std::int64_t h = 0;  // hours from the start of year iyr
+  DELTT(iyr, 1, 0, iyr, ijul, ihr, h);
+  std::int64_t s = sec % 3600;
+  h += sec / 3600;
+  if (s < 0) {
+    s += 3600;
+    --h;
+  }
+  while (h < 0) h += hours_of_year(--iyr);
+  while (h >= hours_of_year(iyr)) h -= hours_of_year(iyr++);
+  int imo = 0, iday = 0;
+  GRDAY(u, io::LST, iyr, static_cast<int>(h / 24) + 1, imo, iday);
+  std::string text = io::fmt_digits(iyr, 4) + "-" + io::fmt_digits(imo, 2) + "-" + io::fmt_digits(iday, 2) + " " +
+                     io::fmt_digits(h % 24, 2);
+  if (seconds) text += ":" + io::fmt_digits(s / 60, 2) + ":" + io::fmt_digits(s % 60, 2);
+  return text;
+}
+
+}  // namespace
+
+std::string calendar_hour(io::Units& u, int datehr) { return calendar(u, datehr, 0, false); }
+
+std::string calendar_time(io::Units& u, int datehr, int sec) { return calendar(u, datehr, sec, true); }
+
 void UTCBASR(const io::Text<8>& axtz, double& base_tz) {
   // A zone text is "UTC", a sign and four digits (hhmm). Anything else names no
   // offset that could be trusted, and is taken as UTC itself.

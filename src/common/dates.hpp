@@ -26,6 +26,12 @@ void INCRS(io::Units& u, int io, int& iyr, int& ijul, int& ihr, int& isec, int n
 void DELTT(int iyr1, int ijul1, int ihr1, int iyr2, int ijul2, int ihr2, std::int64_t& ihrs);
 // Signed seconds from time 1 to time 2 (64-bit).
 void DELTSEC(int idate1, int isec1, int idate2, int isec2, std::int64_t& nsec);
+// The calendar date and hour of a date-hour, "YYYY-MM-DD HH" (a day beyond its
+// year's end lies in the next year), for the messages that name an hour.
+std::string calendar_hour(io::Units& u, int datehr);
+// The same with the seconds into the hour, "YYYY-MM-DD HH:MM:SS"; seconds
+// beyond the hour move it on.
+std::string calendar_time(io::Units& u, int datehr, int sec);
 void UTCBASR(const io::Text<8>& axtz, double& base_tz);
 // Not used by the run; kept with the other date routines.
 void BASRUTC(double base_tz, io::Text<8>& axtz);

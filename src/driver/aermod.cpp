@@ -83,6 +83,8 @@ bool MKFILAM(Run& run, int iout, int lst, int met, int log) {
   }
   if (in.MMET != 2)
     u.free(lst, {"WARNING: MMET is not 2: complete ME SURFFILE, ME PROFFILE and RE INCLUDED in the AERMOD control files"});
+  else
+    warn_receptor_file(run, met, lst);
 
   // The hourly store, sized once for every pass: to the hours of the period,
   // or, when the surface file's records set the hours, to the store's limit.

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "common/dates.hpp"
@@ -60,6 +62,24 @@ class NameWriter {
   int lst_;
   std::vector<std::string> warned_;
 };
+
+// Whether a line of a receptor file declares receptors: its first word, or
+// its second after the pathway RE, is a receptor keyword. AERMOD reads its
+// records in any case and splits them at blanks and commas.
+bool declares_receptors(std::string_view line) {
+  std::array<std::string, 2> words;
+  std::size_t b = 0;
+  auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; };
+  for (std::string& w : words) {
+    while (b < line.size() && separator(line[b])) ++b;
+    for (; b < line.size() && !separator(line[b]); ++b)
+      w.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(line[b]))));
+  }
+  auto receptor = [](std::string_view w) {
+    return w == "DISCCART" || w == "DISCPOLR" || w == "GRIDCART" || w == "GRIDPOLR" || w == "EVALCART";
+  };
+  return receptor(words[0]) || (words[0] == "RE" && receptor(words[1]));
+}
 
 // The parameters declared for group l. A group that received no hour takes
 // those of its nearest group with hours (the lower one when two are equally
@@ -167,6 +187,23 @@ std::string aermod_source_id(int l) {
   io::Text<12> id;
   id.set_blank_padded(l >= 10 ? L_TWO.text({l}) : L_ONE.text({l}));
   return std::string(id.view());
+}
+
+void warn_receptor_file(Run& run, int unit, int lst) {
+  const std::string_view name = run.inp.RECINC.trimmed();
+  std::error_code ec;
+  const std::filesystem::path path{std::string(name)};
+  if (name.empty() || !std::filesystem::exists(path, ec) || std::filesystem::is_directory(path, ec)) return;
+  if (!run.units.open_read(unit, name)) return;
+  std::string line;
+  io::ReadStatus st = io::ReadStatus::Ok;
+  bool receptors = false;
+  while (!receptors && (st = run.units.read_line(unit, line)) == io::ReadStatus::Ok) receptors = declares_receptors(line);
+  run.units.close(unit);
+  // A file that could not be read to its end is not known to hold none.
+  if (receptors || st != io::ReadStatus::End) return;
+  run.units.free(lst, {"WARNING: RECINC names " + std::string(name) +
+                       ", which holds no receptor: AERMOD stops without receptors"});
 }
 
 void MKFILAM_INP(Run& run, int unit, int lst, std::string_view fname, std::string_view femarb, int idate_first,

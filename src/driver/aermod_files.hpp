@@ -47,6 +47,15 @@ std::string aermod_source_id(int l);
 // failed open) on the console and in the list file, then the run stops.
 [[noreturn]] void refuse_model_file(run::Run& run, int lst, std::string_view fname, const char* what);
 
+// The receptor file that the control files include (RE INCLUDED, from
+// RECINC), read on `unit` when it is there under the name the control files
+// hold: "WARNING: RECINC names NAME, which holds no receptor: AERMOD stops
+// without receptors" in `lst` when no line of it declares a receptor (its
+// first word, or its second after RE, is DISCCART, DISCPOLR, GRIDCART,
+// GRIDPOLR or EVALCART, in any case). A file that is not there is the input
+// checks' to report.
+void warn_receptor_file(run::Run& run, int unit, int lst);
+
 // Writes the AERMOD control file `fname` on `unit`, naming the hourly emission
 // file `femarb`. `lst` receives the warnings on over-long file names.
 void MKFILAM_INP(run::Run& run, int unit, int lst, std::string_view fname, std::string_view femarb,

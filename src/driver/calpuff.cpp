@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,59 @@ bool separation_mode(const run::MOD_READINP& in) {
   throw io::Stop{};
 }
 
+// Records of a flare file that CALPUFF as distributed reads in one of its
+// time steps (MXQSTEP in its params.puf).
+constexpr int CALPUFF_MXQSTEP = 30;
+
+// The records of a flare file that overlap each hour of the clock, counted as
+// the file is written (its records follow one another in time): the largest
+// count and the first hour that has it. Hours are counted from the hour of the
+// run's start.
+class HourCrowding {
+ public:
+  // A record that overlaps the hours `first` to `last` (none when last < first).
+  void add(std::int64_t first, std::int64_t last) {
+    if (last < first) return;
+    if (first == hour_) {
+      ++count_;
+    } else {
+      close();
+      hour_ = first;
+      count_ = 1;
+    }
+    // The hours after its first hold this record alone (so far): none of them
+    // can come first with the largest count but the last, which the next
+    // record may share.
+    if (last > first) {
+      close();
+      hour_ = last;
+      count_ = 1;
+    }
+  }
+  // The count of the hour being counted is final.
+  void close() {
+    if (count_ > most_) {
+      most_ = count_;
+      most_hour_ = hour_;
+    }
+  }
+  int most() const { return most_; }
+  std::int64_t most_hour() const { return most_hour_; }
+
+ private:
+  std::int64_t hour_ = -1;
+  int count_ = 0;
+  int most_ = 0;
+  std::int64_t most_hour_ = 0;
+};
+
+// The flare file with the most records in one hour (the first such file).
+struct MostCrowded {
+  int count = 0;
+  std::string name;
+  int datehr = 0;  // the first hour with that count
+};
+
 struct FileState {
   bool separation = false;
   int ip = 0;
@@ -43,7 +97,18 @@ struct FileState {
   int unit = 0;       // the flare file's unit
   bool open = false;  // the flare file takes the records
   int steps = 0;      // records of the file so far
+  HourCrowding crowding;
 };
+
+// Seconds from the hour of the run's start to the clock.
+std::int64_t seconds_from_start(const Run& run, const Clock& c) {
+  std::int64_t h = 0;
+  common::DELTT(run.inp.YYS, run.inp.JDS, run.inp.HHS, c.yr, c.jul, c.hr, h);
+  return h * 3600 + c.sec;
+}
+
+// Hours from the hour of the run's start: the hour that holds second t.
+std::int64_t hour_of(std::int64_t t) { return t >= 0 ? t / 3600 : -((-t + 3599) / 3600); }
 
 // Duration of the gap that ends the sequence, in seconds (0 or more).
 int gap_length(Run& run, FileState& s) {
@@ -137,11 +202,16 @@ void one_step(Run& run, FileState& s) {
   rec.IBJUL = s.clock.jul;
   rec.IBHR = s.clock.hr;
   rec.IBSEC = s.clock.sec;
+  const std::int64_t begin = seconds_from_start(run, s.clock);
   common::INCRS(run.units, io::LST, s.clock.yr, s.clock.jul, s.clock.hr, s.clock.sec, f.ISECDUR);
   rec.IEYR = s.clock.yr;
   rec.IEJUL = s.clock.jul;
   rec.IEHR = s.clock.hr;
   rec.IESEC = s.clock.sec;
+  // The record lies in every hour that it overlaps: those that begin before
+  // its end and end after its begin.
+  const std::int64_t end = seconds_from_start(run, s.clock);
+  s.crowding.add(hour_of(begin), hour_of(end + 3599) - 1);
   if (s.open) IWRFLEMARBI(run, s.unit, 1, in.SNAME, rec, in.NSPEC);
   ++s.steps;
 
@@ -168,6 +238,7 @@ bool MKFILCP(Run& run, int iout, int lst, int met, int log) {
   const int nfiles = separation ? in.NSEP : 1;
   if (nfiles >= 1) read_meteorology(run);
 
+  MostCrowded crowded;
   for (int iloop = 1; iloop <= nfiles; ++iloop) {
     f.ILOOP = iloop;
     run::Text255 flefile = flare_file_name(run, iloop);
@@ -212,6 +283,14 @@ bool MKFILCP(Run& run, int iout, int lst, int met, int log) {
     std::string why = s.open ? std::string() : u.open_error();
     while (f.IDATECUR <= in.IDATEE) one_step(run, s);
     u.close(met);
+    s.crowding.close();
+    if (s.crowding.most() > crowded.count) {
+      crowded.count = s.crowding.most();
+      crowded.name = io::host_path(flefile.view());
+      int yr = in.YYS, jul = in.JDS, hr = in.HHS;
+      common::INCR(u, lst, yr, jul, hr, static_cast<int>(s.crowding.most_hour()));
+      common::MKDAT(yr, jul, hr, crowded.datehr);
+    }
 
     const FlemarbPeriodEnd end{s.clock.yr, s.clock.jul, s.clock.hr, s.clock.sec};
     if (s.open) {
@@ -229,6 +308,13 @@ bool MKFILCP(Run& run, int iout, int lst, int met, int log) {
     }
     warn_missing_meteorology(run, lst);
   }
+  // CALPUFF refuses a flare file with more records in one of its time steps
+  // than it can hold; the files are as the run asked for them all the same.
+  if (crowded.count > CALPUFF_MXQSTEP)
+    u.free(lst, {"WARNING: " + crowded.name + " holds " + io::fmt_digits(crowded.count) +
+                 " records in the hour from " + common::calendar_hour(u, crowded.datehr) +
+                 ": CALPUFF as distributed reads at most 30 in one of its time steps (MXQSTEP); lengthen PUFFDUR or "
+                 "TIMEINC, or use a CALPUFF built with a larger MXQSTEP"});
   return true;
 }
 

@@ -164,7 +164,7 @@ void read_meteorology(Run& run) {
                     " changed while it was read"};
   };
   try {
-    met::read_meteorology(run, in.MMET, io::MET, in.METDAT.view());
+    met::read_meteorology(run, in.MMET, io::MET, io::LST, in.METDAT.view());
   } catch (const io::Stop&) {
     if (run.units.changed_since_opened(io::MET)) throw changed();
     throw;

@@ -259,6 +259,14 @@ std::string fmt_I(long long v, int w, int m) {
   return s;
 }
 
+std::string fmt_digits(long long v, int least) {
+  int d = 0;
+  for (long long x = v; x != 0; x /= 10) ++d;
+  if (d < least) d = least;
+  if (d < 1) d = 1;
+  return fmt_I(v, d + (v < 0 ? 1 : 0), d);
+}
+
 std::string free_int(long long v) { return fmt_I(v, 12, 0); }
 
 std::string free_real(double v) {

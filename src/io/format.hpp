@@ -47,6 +47,9 @@ void put_A(std::string& out, std::string_view s, int w);
 
 // An integer in an Iw or Iw.m field on its own.
 std::string fmt_I(long long v, int w, int m = 0);
+// An integer as wide as it needs (its sign and digits), with at least `least`
+// digits (leading zeros): a number written into the text of a message.
+std::string fmt_digits(long long v, int least = 1);
 
 // A fixed layout such as "(A,4(TR1,I3),TR1,A12,3(E12.6,TR1))".
 class Layout {

@@ -65,6 +65,30 @@ bool aermet_date_holds(const std::array<int, 5>& n) {
   return n[3] >= 1 && n[3] <= last && n[4] >= 1 && n[4] <= 24;
 }
 
+// Whether a line reads as the start of an hourly record rather than as a
+// header: its first five words (separated by blanks, TABs or commas) are
+// integers that name a date and an hour. A header line begins with the
+// station's latitude ("41.300N").
+bool reads_as_data_record(std::string_view line) {
+  std::array<int, 5> n{};
+  std::size_t b = 0;
+  auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; };
+  for (int& value : n) {
+    while (b < line.size() && separator(line[b])) ++b;
+    std::size_t e = b;
+    while (e < line.size() && !separator(line[e])) ++e;
+    const std::string_view word = line.substr(b, e - b);
+    if (word.empty() || word.size() > 9) return false;
+    value = 0;
+    for (const char c : word) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    b = e;
+  }
+  return aermet_date_holds(n);
+}
+
 // The hour of one record from its 20 values: values 1-5 the integers (year,
 // month, day, day of the year, hour 1-24), 6-20 the doubles.
 run::MetHour aermet_hour(const std::array<int, 5>& n, const std::array<double, 15>& v) {
@@ -125,6 +149,13 @@ void read_aermet_file(run::Run& run, int metunit, std::string_view fmet) {
     run.units.close(metunit);
     return;
   }
+  if (s.header_status == io::ReadStatus::Ok && reads_as_data_record(record)) {
+    // A file whose header line was cut off: its first hour would be taken as
+    // the header and the file would seem to begin an hour late.
+    run.units.close(metunit);
+    throw io::Stop{"***FATAL ERROR*** the first line of the meteorological file " + io::host_path(s.name) +
+                   " is a data record: an AERMET surface file begins with its header line"};
+  }
   if (s.header_status == io::ReadStatus::Ok) {
     // The stations that AERMOD compares with those its control file names.
     s.sf_id = aermet_station_id(record, "SF_ID:");
@@ -166,6 +197,7 @@ void read_aermet_file(run::Run& run, int metunit, std::string_view fmet) {
     const io::ReadStatus st = io::read_free(next, targets, nullptr, record);
     if (st == io::ReadStatus::Ok && aermet_date_holds(n)) {
       s.hours.push_back(aermet_hour(n, v));
+      s.lines.push_back(static_cast<int>(first));
       continue;
     }
     if (st == io::ReadStatus::Ok) {
@@ -246,7 +278,7 @@ void METGET_AERMET(run::Run& run, int metunit, int logunit, int& reqdatehr, int 
     }
     return;
   }
-  position_sequential(run, logunit, AERMET_KIND, reqdatehr, reqsec, [&]() {
+  position_sequential(run, logunit, AERMET_KIND, true, reqdatehr, reqsec, [&]() {
     int ieof = 0;
     RDMET_AERMET(run, metunit, logunit, ws, wd, temp, ipg, ieof);
     return ieof;

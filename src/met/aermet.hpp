@@ -17,8 +17,10 @@ namespace quelmar::met {
 // 20 values (a value that is not a number, a record cut short by the end of
 // the file), or whose date names no hour (a year outside 0 to 9999, a month or
 // a day of the month outside the calendar, a day outside its year, an hour
-// outside 1 to 24), stops the run, naming its line; a file that cannot be opened or
-// whose header line cannot be read is kept as such for the header call.
+// outside 1 to 24), stops the run, naming its line; so does a file whose first
+// line reads as a data record (its first five words the integers of a date and
+// hour), which has lost its header line. A file that cannot be opened or whose
+// header line cannot be read is kept as such for the header call.
 void read_aermet_file(run::Run& run, int metunit, std::string_view fmet);
 
 // The station number that an AERMET header line gives after `label`

@@ -97,13 +97,21 @@ int variable_column(const run::MOD_MET& m, int k) {
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// The units of the wind speed and the temperature as the file writes them
+// (without trailing blanks), and whether the reader knows them.
+struct DeclaredUnits {
+  std::string wspeed, temp;
+  bool wspeed_known = true, temp_known = true;
+};
+
 // The header call up to the first data line: the format record, the comments,
 // the titles, the coordinates, the time zone and the period line by version,
 // the variables with their units and heights, and the anemometer height on
 // LOGUNIT. Sets the variable numbers, the units, the heights and (version 1.3)
 // the file window in M; its messages go to U; a fault stops. Returns whether
-// the file is of version 1.3.
-bool series_header(io::Units& u, run::MOD_MET& m, int logunit, std::string_view name, const NextLine& source) {
+// the file is of version 1.3; `declared`, when given, receives the units.
+bool series_header(io::Units& u, run::MOD_MET& m, int logunit, std::string_view name, const NextLine& source,
+                   DeclaredUnits* declared = nullptr) {
   m.IWSPEED_COL = -1;
   m.IWDIR_COL = -1;
   m.ITEMP_COL = -1;
@@ -201,6 +209,10 @@ bool series_header(io::Units& u, run::MOD_MET& m, int logunit, std::string_view 
   // second of two.
   const int nnum = v13 ? 5 : 2;
   const int hpos = v13 ? 3 : 2;
+  // The wind speed's height is compared with the wind direction's once every
+  // variable is known, so that the two may come in either order.
+  std::vector<double> wspeed_heights;
+  DeclaredUnits units;
   for (int i = 1; i <= nvar; ++i) {
     const io::ReadStatus s = next_line(m, source, line);
     if (s != io::ReadStatus::Ok) header_fault(u, m, logunit, name, "the variable records", s);
@@ -219,12 +231,9 @@ bool series_header(io::Units& u, run::MOD_MET& m, int logunit, std::string_view 
       m.WDIR_HT = height;
     } else if (starts_with(vname, "WSPEED")) {
       m.IWSPEED_COL = i;
-      if (height == m.WDIR_HT) {
-        m.ANEM_HT = height;
-      } else {
-        to_log(u, logunit, {{"Error- wind speed ht not provided"}});
-        throw io::Stop{std::string(HALT_LOWER)};
-      }
+      wspeed_heights.push_back(height);
+      units.wspeed = trimmed_name(vunit);
+      units.wspeed_known = true;
       if (starts_with(vunit, "M/S")) {
         m.IWSPEED_UNITS = 1;
       } else if (starts_with(vunit, "KM/H")) {
@@ -233,11 +242,14 @@ bool series_header(io::Units& u, run::MOD_MET& m, int logunit, std::string_view 
         m.IWSPEED_UNITS = 3;
       } else {
         m.IWSPEED_UNITS = 1;
+        units.wspeed_known = false;
       }
     } else if (starts_with(vname, "TEMP  ")) {
       m.ITEMP_COL = i;
       const char c = vunit[0];
       m.ITEMP_UNITS = c == 'K' ? 1 : c == 'C' ? 2 : c == 'R' ? 3 : c == 'F' ? 4 : 1;
+      units.temp = trimmed_name(vunit);
+      units.temp_known = c == 'K' || c == 'C' || c == 'R' || c == 'F';
     } else if (starts_with(vname, "STAB_CLASS")) {
       m.ISTAB_COL = i;
     } else if (starts_with(vname, "MONIN_OB")) {
@@ -245,6 +257,16 @@ bool series_header(io::Units& u, run::MOD_MET& m, int logunit, std::string_view 
     }
   }
 
+  // The wind's reference height: that of the wind speed, which must be the
+  // wind direction's (as this header gives it, or as held without one).
+  for (const double height : wspeed_heights) {
+    if (height == m.WDIR_HT) {
+      m.ANEM_HT = height;
+    } else {
+      to_log(u, logunit, {{"Error- wind speed ht not provided"}});
+      throw io::Stop{std::string(HALT_LOWER)};
+    }
+  }
   // Without these three the data columns cannot be placed.
   std::vector<Record> missing;
   if (m.IWSPEED_COL < 1) missing.push_back({"Error- no variable WSPEED"});
@@ -261,6 +283,7 @@ bool series_header(io::Units& u, run::MOD_MET& m, int logunit, std::string_view 
   if (logunit > 0) u.free(logunit, {"METSERIES anemometer height set to(m):", m.ANEM_HT});
 
   if (!v13) read_titles(false);
+  if (declared) *declared = units;
   return v13;
 }
 
@@ -310,12 +333,23 @@ DataLine series_line(const run::MOD_MET& m, std::string& line, run::MetHour& h) 
   return DataLine::Record;
 }
 
+// Whether the wind speed, wind direction or temperature field of a data line
+// holds a number written without a decimal point (read with 3 implied
+// decimals: 270 is 0.270).
+bool holds_value_without_point(const run::MOD_MET& m, std::string_view line) {
+  for (const int k : {m.IWSPEED_COL, m.IWDIR_COL, m.ITEMP_COL}) {
+    const std::string field = io::text_field(line, variable_column(m, k), 10);
+    if (field.find_first_not_of(' ') != std::string::npos && field.find('.') == std::string::npos) return true;
+  }
+  return false;
+}
+
 // The name the reader opens: the first 128 characters of the field.
 std::string_view series_name(std::string_view fmet) { return fmet.substr(0, 128); }
 
 }  // namespace
 
-void read_series_file(run::Run& run, int metunit, std::string_view fmet) {
+void read_series_file(run::Run& run, int metunit, int logunit, std::string_view fmet) {
   const std::string_view name = series_name(fmet);
   run::MetStore& s = run.metstore;
   s = run::MetStore{};
@@ -339,12 +373,26 @@ void read_series_file(run::Run& run, int metunit, std::string_view fmet) {
   std::ostream nowhere(nullptr);
   io::Units quiet(nowhere, nowhere);
   run::MOD_MET m = run.met;
+  DeclaredUnits units;
   try {
-    series_header(quiet, m, io::LST, name, from_file);
+    series_header(quiet, m, io::LST, name, from_file, &units);
   } catch (const io::Stop&) {
     run.units.close(metunit);
     return;
   }
+
+  // What the reader makes of the file without a word otherwise: once per run,
+  // on LOGUNIT, before the records of the first pass.
+  const std::string file = io::host_path(name);
+  auto warn = [&](const std::string& text) {
+    if (logunit > 0) run.units.free(logunit, {text});
+  };
+  if (!units.wspeed_known)
+    warn("WARNING: the meteorological file " + file + " gives WSPEED in " + units.wspeed +
+         ", which the reader does not know: taken as m/s");
+  if (!units.temp_known)
+    warn("WARNING: the meteorological file " + file + " gives TEMP in " + units.temp +
+         ", which the reader does not know: taken as K");
 
   // The data lines, numbered in the file from the header's lines on.
   long long line_no = static_cast<long long>(s.header.size());
@@ -355,7 +403,15 @@ void read_series_file(run::Run& run, int metunit, std::string_view fmet) {
     text = line;
     run::MetHour h;
     const DataLine kind = series_line(m, line, h);
-    if (kind == DataLine::Record) s.hours.push_back(h);
+    if (kind == DataLine::Record) {
+      // A whole number in the first record is most likely meant as written,
+      // not with the implied decimals of the format.
+      if (s.hours.empty() && holds_value_without_point(m, line))
+        warn("WARNING: line " + io::fmt_digits(line_no) + " of the meteorological file " + file +
+             " holds a value without a decimal point, read with 3 implied decimals (270 is read as 0.270)");
+      s.hours.push_back(h);
+      s.lines.push_back(static_cast<int>(line_no));
+    }
     if (kind == DataLine::Unreadable) {
       run.units.close(metunit);
       stop_unreadable(name, line_no, text);
@@ -373,7 +429,7 @@ void RDMET(run::Run& run, int /*metunit*/, int /*logunit*/, double& ws, double& 
 void METHDR(run::Run& run, int metunit, int logunit, std::string_view fmet, double& ws, double& wd, double& temp,
             int& ipg) {
   const std::string_view name = series_name(fmet);
-  if (!store_holds(run, run::MetStore::Series, name)) read_series_file(run, metunit, name);
+  if (!store_holds(run, run::MetStore::Series, name)) read_series_file(run, metunit, logunit, name);
   const run::MetStore& s = run.metstore;
   run::MOD_MET& m = run.met;
   if (!s.opened) {
@@ -413,7 +469,7 @@ void METHDR(run::Run& run, int metunit, int logunit, std::string_view fmet, doub
 
 void METGET(run::Run& run, int metunit, int logunit, int reqdatehr, int reqsec, double& ws, double& wd, double& temp,
             int& ipg) {
-  position_sequential(run, logunit, CALPOST_KIND, reqdatehr, reqsec, [&]() {
+  position_sequential(run, logunit, CALPOST_KIND, false, reqdatehr, reqsec, [&]() {
     int ieof = 0;
     RDMET(run, metunit, logunit, ws, wd, temp, ipg, ieof);
     return ieof;

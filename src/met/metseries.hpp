@@ -18,8 +18,10 @@ namespace quelmar::met {
 // the calendar, a year outside 0 to 9999, a begin hour outside 0 to 23, an end
 // hour outside 0 to 24, a second outside 0 to 3599) stops the run, naming its
 // line. FMET: the first 128 characters
-// are the file name.
-void read_series_file(run::Run& run, int metunit, std::string_view fmet);
+// are the file name. What the reader would otherwise make of the file without
+// a word is warned on LOGUNIT, when positive, once: a WSPEED or TEMP unit that
+// it does not know, a value without a decimal point in the first data record.
+void read_series_file(run::Run& run, int metunit, int logunit, std::string_view fmet);
 
 // Header call of a pass: starts from the store (reading the file, the first 128
 // characters of FMET, into it first when it holds another file), reads the

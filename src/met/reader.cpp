@@ -38,6 +38,26 @@ void stop_no_data(io::Units& u, int logunit, std::string_view name) {
   throw io::Stop{};
 }
 
+namespace {
+
+// The stop that names the hour a file lacks: the requested hour and the record
+// that the reader holds instead, which begins after it. Empty when the reader
+// holds no record of the file (it has read past its end).
+std::string missing_hour_text(run::Run& run, int reqdatehr) {
+  const run::MetStore& s = run.metstore;
+  const run::MOD_MET& m = run.met;
+  if (s.next == 0 || s.next > s.hours.size() || s.lines.size() != s.hours.size()) return {};
+  const run::MetHour& h = s.hours[s.next - 1];
+  if (h.begin_datehr != m.REC_BEGIN_DATEHR || h.begin_sec != m.REC_BEGIN_SEC || h.end_datehr != m.REC_END_DATEHR ||
+      h.end_sec != m.REC_END_SEC)
+    return {};
+  return "***FATAL ERROR*** the meteorological file " + io::host_path(s.name) + " has no record for " +
+         common::calendar_hour(run.units, reqdatehr) + ": line " + io::fmt_digits(s.lines[s.next - 1]) +
+         ", the next record, begins at " + common::calendar_time(run.units, m.REC_BEGIN_DATEHR, m.REC_BEGIN_SEC);
+}
+
+}  // namespace
+
 void stop_position(run::Run& run, int logunit, std::string_view filekind, PositionError error, int reqdatehr,
                    int reqsec, const std::string& stop_text) {
   const run::MOD_MET& m = run.met;
@@ -65,6 +85,8 @@ void stop_position(run::Run& run, int logunit, std::string_view filekind, Positi
               {"end date in file = ", m.FILE_END_DATEHR, m.FILE_END_SEC},
               {"beginning date read = ", m.REC_BEGIN_DATEHR, m.REC_BEGIN_SEC},
               {"end date read = ", m.REC_END_DATEHR, m.REC_END_SEC}});
+      // The hour that the file lacks, and where its next record is.
+      if (stop_text.empty()) throw io::Stop{missing_hour_text(run, reqdatehr)};
       break;
   }
   throw io::Stop{stop_text};

@@ -43,7 +43,11 @@ std::string trimmed_name(std::string_view name);
 // The errors of a sequential get call: a request before the file window
 // (Early), after it (Late), or before the current record (Sequence). Writes
 // the error records to LOGUNIT, the console and standard error, and stops the
-// run with `stop_text` (none when empty).
+// run with `stop_text` (none when empty). A Sequence error without a stop text
+// of its own, while the reader holds a record of the file, stops with the
+// hour that the file lacks: "***FATAL ERROR*** the meteorological file NAME
+// has no record for YYYY-MM-DD HH: line N, the next record, begins at
+// YYYY-MM-DD HH:MM:SS".
 enum class PositionError { Early, Late, Sequence };
 [[noreturn]] void stop_position(run::Run& run, int logunit, std::string_view filekind, PositionError error,
                                 int reqdatehr, int reqsec, const std::string& stop_text = {});
@@ -51,14 +55,17 @@ enum class PositionError { Early, Late, Sequence };
 // Sequential get call of both readers: moves forward through the file, with
 // `read_next` (which reads one record into the caller's outputs and returns 0,
 // or 1 at the end of the file), until the current record covers the request
-// (REQDATEHR, REQSEC): from its begin up to but not including its end. A request
+// (REQDATEHR, REQSEC): from its begin up to but not including its end, or up to
+// and including it with `end_included` (an AERMET record names its hour's last
+// second, 3599, as its end: a step that begins then is still in that hour; a
+// time-series record ends where the next one begins). A request
 // before the file window, after it, or before the current record writes the
 // error records to LOGUNIT, the console and standard error and stops the run. At the end of
 // the file the record window is parked before every later request, so that
 // each of them reads the end again (wind speed and direction 9999).
 template <class ReadNext>
-void position_sequential(run::Run& run, int logunit, std::string_view filekind, int reqdatehr, int reqsec,
-                         ReadNext&& read_next) {
+void position_sequential(run::Run& run, int logunit, std::string_view filekind, bool end_included, int reqdatehr,
+                         int reqsec, ReadNext&& read_next) {
   run::MOD_MET& m = run.met;
   std::int64_t d1 = 0, d2 = 0;
   common::DELTSEC(m.FILE_BEGIN_DATEHR, m.FILE_BEGIN_SEC, reqdatehr, reqsec, d1);
@@ -71,7 +78,7 @@ void position_sequential(run::Run& run, int logunit, std::string_view filekind, 
     if (d2 < 0) stop_position(run, logunit, filekind, PositionError::Late, reqdatehr, reqsec);
     if (d3 < 0) stop_position(run, logunit, filekind, PositionError::Sequence, reqdatehr, reqsec);
     // The current record covers the request: the caller's values stand.
-    if (d4 > 0) return;
+    if (d4 > 0 || (end_included && d4 == 0)) return;
 
     if (read_next() != 0) {
       // End of the file: a record window that lies before any later request.

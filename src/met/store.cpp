@@ -16,35 +16,6 @@ namespace quelmar::met {
 
 namespace {
 
-// An integer with at least `least` digits (leading zeros), as wide as it needs.
-std::string digits(long long v, int least) {
-  int n = v < 0 ? 1 : 0;
-  for (long long x = v; x != 0; x /= 10) ++n;
-  if (n < least) n = least;
-  return io::fmt_I(v, n, least);
-}
-
-// The hours of year `iyr`.
-std::int64_t hours_of_year(int iyr) {
-  std::int64_t h = 0;
-  common::DELTT(iyr, 1, 0, iyr + 1, 1, 0, h);
-  return h;
-}
-
-// YYYY-MM-DD HH of a date-hour, its day of the year and hour taken as the date
-// arithmetic takes them (a day beyond its year's end lies in the next year).
-std::string calendar_hour(io::Units& u, int datehr) {
-  int iyr = 0, ijul = 0, ihr = 0;
-  common::DEDAT(datehr, iyr, ijul, ihr);
-  std::int64_t h = 0;  // hours from the start of year iyr
-  common::DELTT(iyr, 1, 0, iyr, ijul, ihr, h);
-  while (h < 0) h += hours_of_year(--iyr);
-  while (h >= hours_of_year(iyr)) h -= hours_of_year(iyr++);
-  int imo = 0, iday = 0;
-  common::GRDAY(u, io::LST, iyr, static_cast<int>(h / 24) + 1, imo, iday);
-  return digits(iyr, 4) + "-" + digits(imo, 2) + "-" + digits(iday, 2) + " " + digits(h % 24, 2);
-}
-
 // The date-hour of the hour that holds the last second of a record ending at
 // (DATEHR, SEC): an AERMET record ending at second 3599 of its hour has that
 // hour, a time-series record ending at 06:00:00 the hour from 05:00.
@@ -60,8 +31,8 @@ int last_hour(io::Units& u, int datehr, int sec) {
 
 }  // namespace
 
-void read_meteorology(run::Run& run, int mmet, int metunit, std::string_view fmet) {
-  if (mmet == run::MetStore::Series) read_series_file(run, metunit, fmet);
+void read_meteorology(run::Run& run, int mmet, int metunit, int logunit, std::string_view fmet) {
+  if (mmet == run::MetStore::Series) read_series_file(run, metunit, logunit, fmet);
   if (mmet == run::MetStore::Aermet) read_aermet_file(run, metunit, fmet);
 }
 
@@ -74,8 +45,8 @@ void require_period(run::Run& run, int idatee) {
   common::DELTSEC(hour, 0, idatee, 0, d);
   if (d <= 0) return;
   throw io::Stop{"***FATAL ERROR*** the meteorological file " + io::host_path(s.name) +
-                 " ends before the period: its last hour is " + calendar_hour(run.units, hour) +
-                 ", the period's last hour is " + calendar_hour(run.units, idatee)};
+                 " ends before the period: its last hour is " + common::calendar_hour(run.units, hour) +
+                 ", the period's last hour is " + common::calendar_hour(run.units, idatee)};
 }
 
 void require_period_start(run::Run& run, int logunit, std::string_view filekind, int reqdatehr, int reqsec) {
@@ -83,11 +54,20 @@ void require_period_start(run::Run& run, int logunit, std::string_view filekind,
   std::int64_t d = 0;
   common::DELTSEC(m.FILE_BEGIN_DATEHR, m.FILE_BEGIN_SEC, reqdatehr, reqsec, d);
   if (d >= 0) return;
-  stop_position(run, logunit, filekind, PositionError::Early, reqdatehr, reqsec,
-                "***FATAL ERROR*** the meteorological file " + io::host_path(run.metstore.name) +
-                    " begins after the period's start: its first hour is " +
-                    calendar_hour(run.units, m.FILE_BEGIN_DATEHR) + ", the period's first hour is " +
-                    calendar_hour(run.units, reqdatehr));
+  // Where the file or the period begins inside an hour, both can fall in the
+  // same hour: the times are then named to the second.
+  const std::string file = io::host_path(run.metstore.name);
+  std::string text;
+  if (m.FILE_BEGIN_SEC == 0 && reqsec == 0)
+    text = "***FATAL ERROR*** the meteorological file " + file + " begins after the period's start: its first hour is " +
+           common::calendar_hour(run.units, m.FILE_BEGIN_DATEHR) + ", the period's first hour is " +
+           common::calendar_hour(run.units, reqdatehr);
+  else
+    text = "***FATAL ERROR*** the meteorological file " + file +
+           " begins after the period's start: its first record begins at " +
+           common::calendar_time(run.units, m.FILE_BEGIN_DATEHR, m.FILE_BEGIN_SEC) + ", the period begins at " +
+           common::calendar_time(run.units, reqdatehr, reqsec);
+  stop_position(run, logunit, filekind, PositionError::Early, reqdatehr, reqsec, text);
 }
 
 bool store_holds(const run::Run& run, run::MetStore::Kind kind, std::string_view name) {
@@ -118,7 +98,7 @@ void stop_unreadable(std::string_view name, long long line, std::string_view tex
   text = text.substr(0, static_cast<std::size_t>(io::LEN_REAL(text)));
   text = text.substr(0, 80);
   text = text.substr(0, static_cast<std::size_t>(io::LEN_REAL(text)));
-  throw io::Stop{"***FATAL ERROR*** cannot read line " + digits(line, 1) + " of the meteorological file " +
+  throw io::Stop{"***FATAL ERROR*** cannot read line " + io::fmt_digits(line) + " of the meteorological file " +
                  io::host_path(name) + ": " + std::string(text)};
 }
 

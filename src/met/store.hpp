@@ -15,8 +15,9 @@ namespace quelmar::met {
 
 // Reads the run's meteorological file into the store: MMET 1 a time-series
 // file, 2 an AERMET surface file, opened by its name FMET on METUNIT, read and
-// closed again. A line that cannot be read stops the run.
-void read_meteorology(run::Run& run, int mmet, int metunit, std::string_view fmet);
+// closed again, its warnings on LOGUNIT. A line that cannot be read stops the
+// run.
+void read_meteorology(run::Run& run, int mmet, int metunit, int logunit, std::string_view fmet);
 
 // The file's hours matched to the period's: the hour in which the store's last
 // record ends (its last second, the end less one second) must not lie before
@@ -28,7 +29,8 @@ void require_period(run::Run& run, int idatee);
 // (REQDATEHR, REQSEC) must not lie before the file window that the header call
 // set. Otherwise the reader's records of a request before the file (to
 // LOGUNIT, the console and standard error), and the run stops naming both
-// first hours. FILEKIND names the reader in its records.
+// first hours, or both begins to the second where either lies inside its hour.
+// FILEKIND names the reader in its records.
 void require_period_start(run::Run& run, int logunit, std::string_view filekind, int reqdatehr, int reqsec);
 
 // True when the store holds the file `name` as read by the reader `kind`.

@@ -43,6 +43,7 @@ struct MetStore {
   std::vector<std::string> header;
   io::ReadStatus header_end = io::ReadStatus::End;
   std::vector<MetHour> hours;  // the data records in file order
+  std::vector<int> lines;      // the line of the file (from 1) that holds each record's date
   std::size_t next = 0;        // the record that the reader hands out next in the current pass
 };
 

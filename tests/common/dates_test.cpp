@@ -261,6 +261,32 @@ TEST(CalendarDateHour, Split) {
   EXPECT_EQ(h, 0);
 }
 
+// The calendar hour and time that messages name: 2021 is a common year (day
+// 60 is 1 March), 2020 a leap year (day 60 is 29 February, day 366 is 31
+// December); a day or seconds beyond their year or hour move the date on.
+TEST_F(DatesRun, CalendarHourAndTimeOfMessages) {
+  struct Case {
+    int datehr, sec;
+    const char* hour;
+    const char* time;
+  };
+  const Case cases[] = {
+      {202106000, 0, "2021-03-01 00", "2021-03-01 00:00:00"},
+      {202106000, 1800, "2021-03-01 00", "2021-03-01 00:30:00"},
+      {202106015, 743, "2021-03-01 15", "2021-03-01 15:12:23"},
+      {202006023, 3599, "2020-02-29 23", "2020-02-29 23:59:59"},
+      {202036623, 3600, "2020-12-31 23", "2021-01-01 00:00:00"},
+      {202136600, 61, "2022-01-01 00", "2022-01-01 00:01:01"},
+      {198806100, 0, "1988-03-01 00", "1988-03-01 00:00:00"},
+      {98800100, 5, "0988-01-01 00", "0988-01-01 00:00:05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datehr);
+    EXPECT_EQ(calendar_hour(u(), c.datehr), c.hour);
+    EXPECT_EQ(calendar_time(u(), c.datehr, c.sec), c.time);
+  }
+}
+
 TEST_F(DatesRun, IndecrStepsWithinAnHourRange) {
   struct Case {
     int yr, jul, hr, delt, lo, hi, yr2, jul2, hr2;

@@ -409,7 +409,7 @@ TEST_F(AermodControlFile, StationNumbersOfTheSurfaceFileHeader) {
   fresh_run();
   configure(*run);
   run->inp.MMET = 1;
-  met::read_series_file(*run, 22, test::source_path("tests/data/met/series_v13.tsf"));
+  met::read_series_file(*run, 22, 20, test::source_path("tests/data/met/series_v13.tsf"));
   ASSERT_EQ(run->metstore.kind, run::MetStore::Series);
   const std::vector<std::string> got = write_inp(*run, dir);
   ASSERT_EQ(got.size(), 38u);

@@ -425,11 +425,15 @@ TEST(CalpuffLoop, ARunStoppedOnTheWayLeavesNoFlareFile) {
   const ProcessResult r = run_quelmar(dir.path(), "run.inp");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(read_file(dir.file("run.lst")).find(" ***ERROR***- bad read sequence\r\n"), std::string::npos);
-  // Standard error has the reader's six records.
+  // Standard error has the reader's six records and the stop that names the
+  // missing hour (the next record, 06:00, is on line 45: 15 header lines, then
+  // hours 0 to 23 of 1 March and 0 to 4 of 2 March on lines 16 to 44).
   const std::vector<std::string> err = text_lines(r.err);
-  ASSERT_EQ(err.size(), 6u) << r.err;
+  ASSERT_EQ(err.size(), 7u) << r.err;
   EXPECT_EQ(err[0], "***ERROR***- bad read sequence");
   EXPECT_EQ(err[1], "date requested =    202106105           0");
+  EXPECT_EQ(err[6], "***FATAL ERROR*** the meteorological file met.tsf has no record for 2021-03-02 05: line 45, the "
+                    "next record, begins at 2021-03-02 06:00:00");
   EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"met.tsf", "run.inp", "run.lst"}));
 }
 

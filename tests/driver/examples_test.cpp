@@ -244,5 +244,52 @@ TEST(Guide, ItsControlFilesRun) {
   EXPECT_EQ(whole, 1);
 }
 
+// The time-series file of the guide's section on writing one by hand is the
+// shipped examples/met/by_hand.tsf, line for line, and a run on it over the
+// four hours it holds ends normally: no record of the list file says that
+// the file was read otherwise than written (no unit or point warning, no
+// missing hour).
+TEST(Guide, ItsTimeSeriesFileIsShippedAndRuns) {
+  std::vector<std::string> shown;
+  bool in_block = false;
+  int blocks = 0;
+  for (const std::string& line : text_lines(read_file(source_path("docs/guide.md")))) {
+    if (!in_block && line == "```tsf") {
+      in_block = true;
+      ++blocks;
+    } else if (in_block && line == "```") {
+      in_block = false;
+    } else if (in_block) {
+      shown.push_back(line);
+    }
+  }
+  ASSERT_EQ(blocks, 1);
+  const std::string shipped = read_file(source_path("examples/met/by_hand.tsf"));
+  EXPECT_EQ(crlf_records(shipped), shown);
+
+  TempDir dir;
+  write_file(dir.file("by_hand.tsf"), shipped);
+  // The flare of the tests with the time series in place of fixed meteorology.
+  std::string with_mmet_1 = kSteadySourFlare;
+  const std::size_t at = with_mmet_1.find("! MMET = 3 !");
+  ASSERT_NE(at, std::string::npos);
+  with_mmet_1.replace(at, 12, "! MMET = 1 !");
+  write_file(dir.file("flare.inp"),
+             "QUELMAR 1\n! METDAT = by_hand.tsf !\n" + with_mmet_1 + kCalpuffFlareFile +
+                 "! YYS = 2021 !\n! MMS = 6 !\n! DDS = 15 !\n! HHS = 6 !\n! YYE = 2021 !\n! MME = 6 !\n"
+                 "! DDE = 15 !\n! HHE = 9 !\n");
+  const ProcessResult r = run_quelmar(dir.path(), "flare.inp");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string lst = read_file(dir.file("run.lst"));
+  EXPECT_EQ(lst.find("WARNING"), std::string::npos) << lst;
+  EXPECT_NE(lst.find(" METSERIES anemometer height set to(m):   10.0000000000000     \r\n"), std::string::npos);
+  EXPECT_EQ(lst.substr(lst.size() - 21), " Program Terminated\r\n");
+  // One hourly record for each of the four hours.
+  const std::vector<std::string> recs = file_records(dir.file("out_01.dat"));
+  ASSERT_EQ(recs.size(), 19u + 2 * 4);
+  check_layouts("out_01.dat", recs);
+}
+
 }  // namespace
 }  // namespace quelmar::test

@@ -82,6 +82,20 @@ TEST(FreeFormat, RecordsAndWrapping) {
   EXPECT_EQ(r[3], " " + std::string(200 - 2 * 78, 'x'));
 }
 
+// Numbers written into the text of a message: as wide as they need, with
+// leading zeros up to the least digits asked for.
+TEST(MessageNumbers, AsWideAsTheyNeed) {
+  struct Case {
+    long long v;
+    int least;
+    const char* text;
+  };
+  const Case cases[] = {{0, 1, "0"},        {7, 1, "7"},       {45, 1, "45"},  {5, 2, "05"},     {2021, 4, "2021"},
+                        {988, 4, "0988"},   {12345, 4, "12345"}, {-5, 1, "-5"}, {-5, 2, "-05"},   {0, 2, "00"},
+                        {2147483647, 1, "2147483647"}};
+  for (const Case& c : cases) EXPECT_EQ(fmt_digits(c.v, c.least), c.text) << c.v << " " << c.least;
+}
+
 struct FieldCase {
   const char* layout;
   std::vector<Item> items;

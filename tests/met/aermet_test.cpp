@@ -326,24 +326,23 @@ TEST(AermetGet, RequestsInAscendingOrder) {
   EXPECT_EQ(h.list_records().size(), 1u);  // the anemometer record only
 }
 
-TEST(AermetGet, LastSecondOfTheHourReadsAheadAndStops) {
+TEST(AermetGet, LastSecondOfTheHourIsStillThatHour) {
+  // An AERMET record covers its hour to second 3599: a step that begins then
+  // takes that hour's values and reads nothing ahead.
   ListedRun h;
   const std::string f = four_hours(h);
   MetReading r;
   METHDR_AERMET(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg, 0);
+  MetReading mine{-1, -2, -3, -4};
   int date = 202300100;
-  EXPECT_THROW(METGET_AERMET(*h.run, 22, 20, date, 3599, r.ws, r.wd, r.temp, r.ipg, 0), io::Stop);
-  const std::vector<std::string> want = {" ***ERROR***- bad read sequence",
-                                         " date requested =    202300100        3599",
-                                         " beginning date in file =    202300100           0",
-                                         " end date in file =    202736523        3599",
-                                         " beginning date read =    202300101           0",
-                                         " end date read =    202300101        3599"};
-  auto recs = h.list_records();
-  ASSERT_EQ(recs.size(), 7u);
-  recs.erase(recs.begin());  // the anemometer record of the header call
-  EXPECT_EQ(recs, want);
-  EXPECT_EQ(h.console_lines(), shown(want));
+  METGET_AERMET(*h.run, 22, 20, date, 3599, mine.ws, mine.wd, mine.temp, mine.ipg, 0);
+  EXPECT_EQ(mine.ws, -1);  // the first record, read by the header call, stands
+  date = 202300102;
+  METGET_AERMET(*h.run, 22, 20, date, 3599, mine.ws, mine.wd, mine.temp, mine.ipg, 0);
+  EXPECT_EQ(mine.ws, 3.0);  // AERMET hour 3 of the file
+  EXPECT_EQ(mine.temp, 283.0);
+  EXPECT_EQ(h.run->met.REC_BEGIN_DATEHR, 202300102);
+  EXPECT_EQ(h.list_records().size(), 1u);  // the anemometer record only
 }
 
 TEST(AermetGet, GapInTheFileStops) {
@@ -353,7 +352,16 @@ TEST(AermetGet, GapInTheFileStops) {
   METHDR_AERMET(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg, 0);
   for (int date : {202300101, 202300102}) METGET_AERMET(*h.run, 22, 20, date, 0, r.ws, r.wd, r.temp, r.ipg, 0);
   int date = 202300103;  // file hour 3 is missing; the next record is hour 5
-  EXPECT_THROW(METGET_AERMET(*h.run, 22, 20, date, 0, r.ws, r.wd, r.temp, r.ipg, 0), io::Stop);
+  // After the reader's records, the stop names the missing hour and the line
+  // of the record that comes next (the header is line 1, hours 0 to 2 are
+  // lines 2 to 4).
+  try {
+    METGET_AERMET(*h.run, 22, 20, date, 0, r.ws, r.wd, r.temp, r.ipg, 0);
+    ADD_FAILURE() << "no stop";
+  } catch (const io::Stop& s) {
+    EXPECT_EQ(s.text, "***FATAL ERROR*** the meteorological file " + f +
+                          " has no record for 2023-01-01 03: line 5, the next record, begins at 2023-01-01 05:00:00");
+  }
   const auto recs = h.list_records();
   ASSERT_EQ(recs.size(), 7u);
   EXPECT_EQ(recs[1], " ***ERROR***- bad read sequence");

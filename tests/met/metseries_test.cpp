@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,104 @@ TEST(SeriesRecord, BlankAndEndDayZeroLinesAreSkipped) {
   EXPECT_EQ(r.ipg, 4);
 }
 
+// A unit the reader does not know is read as m/s or K, as it always was, and
+// warned once per run, when the file is read: before the records of the first
+// pass, not again in later passes. The unit is shown as the file writes it.
+TEST(SeriesRecord, UnknownUnitsAreWarnedOnce) {
+  struct Case {
+    std::string ws_unit, t_unit;
+    std::vector<std::string> warnings;  // the records' texts, run together
+  };
+  const std::string head = "WARNING: the meteorological file ";
+  const Case cases[] = {
+      {"M/S", "K", {}},
+      {"KM/H", "C", {}},
+      {"KN", "R", {}},
+      {"KNOTS", "F", {}},
+      {"M/SEC", "CELSIUS", {}},  // the reader compares the first characters
+      {"MPH", "K", {" gives WSPEED in MPH, which the reader does not know: taken as m/s"}},
+      {"M/S", "DEG_C", {" gives TEMP in DEG_C, which the reader does not know: taken as K"}},
+      {"m/s", "k",
+       {" gives WSPEED in m/s, which the reader does not know: taken as m/s",
+        " gives TEMP in k, which the reader does not know: taken as K"}},
+      {"FT S", "", {" gives WSPEED in FT S, which the reader does not know: taken as m/s",
+                    " gives TEMP in , which the reader does not know: taken as K"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ws_unit + " " + c.t_unit);
+    ListedRun h;
+    const std::string f = write_records(
+        h.dir.file("u.tsf"), series("1.0", {{"WDIR", "DEG", "10.000"}, {"WSPEED", c.ws_unit, "10.000"},
+                                            {"TEMP", c.t_unit, "2.000"}},
+                                    {data_line(kHour5, {"180.0", "3.0", "280.0"})}));
+    MetReading r;
+    METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);
+    METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);  // a second pass
+    const std::string anemometer = " METSERIES anemometer height set to(m):   10.0000000000000     ";
+    const auto recs = h.list_records();
+    const auto at = std::find(recs.begin(), recs.end(), anemometer);
+    ASSERT_NE(at, recs.end());
+    EXPECT_EQ(std::vector<std::string>(at, recs.end()), (std::vector<std::string>{anemometer, anemometer}));
+    std::string want;
+    for (const std::string& w : c.warnings) want += head + f + w;
+    EXPECT_EQ(joined(std::vector<std::string>(recs.begin(), at)), want);
+  }
+}
+
+// A wind speed, wind direction or temperature written without a decimal point
+// in the first data record is read with 3 implied decimals, as the format
+// says, and warned once (270 for a wind from the west is 0.270 degrees). Only
+// the first record is looked at; the Monin-Obukhov length and the stability
+// class are not among the values. Lines count from 1 with the header's.
+TEST(SeriesRecord, ValuesWithoutAPointInTheFirstRecordAreWarned) {
+  // WDIR, WSPEED, MONIN_OB, TEMP, STAB_CLASS: fields at 39, 49, 59 (13
+  // columns), 72 and 82.
+  auto line = [](const std::string& date, const std::string& wd, const std::string& ws, const std::string& mo,
+                 const std::string& t, const std::string& st) {
+    return rput(rput(rput(rput(rput(date, 39, 10, wd), 49, 10, ws), 59, 13, mo), 72, 10, t), 82, 10, st);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> data;
+    int line;  // 0: no warning
+  };
+  const Case cases[] = {
+      {"every value with its point",
+       {line(kHour5, "270.0", "3.0", "-50", "280.0", "4"), line(kHour6, "270", "3", "-50", "280", "4")}, 0},
+      {"a direction without a point", {line(kHour5, "270", "3.0", "-50.0", "280.0", "4")}, 13},
+      {"a speed without a point", {line(kHour5, "270.0", "3", "-50.0", "280.0", "4")}, 13},
+      {"a temperature without a point after MONIN_OB", {line(kHour5, "270.0", "3.0", "-50.0", "280", "4")}, 13},
+      {"a blank line first", {"", line(kHour5, "270", "3.0", "-50.0", "280.0", "4")}, 14},
+      {"only the first record is looked at",
+       {line(kHour5, "270.0", "3.0", "-50.0", "280.0", "4"), line(kHour6, "270", "3", "-50", "280", "4")}, 0},
+      {"blank fields hold no value", {line(kHour5, "", "3.0", "-50.0", "280.0", "4")}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListedRun h;
+    // Lines 1 to 12 are the header: the format record, a comment and its
+    // count, the count of variables and the 5 variables, 2 titles and their count.
+    const std::string f = write_records(
+        h.dir.file("p.tsf"), series("1.0",
+                                    {{"WDIR", "DEG", "10.000"}, {"WSPEED", "M/S", "10.000"}, {"MONIN_OB", "M", "0.000"},
+                                     {"TEMP", "K", "2.000"}, {"STAB_CLASS", "", "0.000"}},
+                                    c.data));
+    MetReading r;
+    METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);
+    METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);
+    const auto recs = h.list_records();
+    const std::string anemometer = " METSERIES anemometer height set to(m):   10.0000000000000     ";
+    const auto at = std::find(recs.begin(), recs.end(), anemometer);
+    ASSERT_NE(at, recs.end());
+    EXPECT_EQ(recs.end() - at, 2);
+    EXPECT_EQ(joined(std::vector<std::string>(recs.begin(), at)),
+              c.line == 0 ? ""
+                          : "WARNING: line " + std::to_string(c.line) + " of the meteorological file " + f +
+                                " holds a value without a decimal point, read with 3 implied decimals (270 is read as "
+                                "0.270)");
+  }
+}
+
 // ----------------------------------------------------------------------------
 // Header layouts and the file window.
 
@@ -354,12 +453,15 @@ TEST(SeriesHeader, FormatFieldMustBeExact) {
 TEST(SeriesHeader, WindSpeedHeightMustEqualTheDirectionHeight) {
   const std::vector<std::vector<Var>> files = {
       {{"WDIR", "DEG", "10.000"}, {"WSPEED", "M/S", "9.000"}, {"TEMP", "K", "2.000"}},
-      // Speed before direction: at the first header call the direction height is 0.
-      {{"WSPEED", "M/S", "10.000"}, {"WDIR", "DEG", "10.000"}, {"TEMP", "K", "2.000"}}};
+      // Speed before direction: compared once both are known.
+      {{"WSPEED", "M/S", "9.000"}, {"WDIR", "DEG", "10.000"}, {"TEMP", "K", "2.000"}},
+      // No direction at all: the speed's height matches no direction height
+      // (0 at the run's start).
+      {{"WSPEED", "M/S", "10.000"}, {"TEMP", "K", "2.000"}}};
   for (const auto& vars : files) {
     ListedRun h;
     const std::string f =
-        write_records(h.dir.file("ht.tsf"), series("1.0", vars, {data_line(kHour5, {"1", "1", "1"})}));
+        write_records(h.dir.file("ht.tsf"), series("1.0", vars, {data_line(kHour5, {"1.0", "1.0", "1.0"})}));
     MetReading r;
     try {
       METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);
@@ -372,29 +474,40 @@ TEST(SeriesHeader, WindSpeedHeightMustEqualTheDirectionHeight) {
 }
 
 // The header is read again in every pass, from the lines kept at the one
-// reading of the file and in the reader state of that pass: a wind speed
-// declared before the direction, at height 0, matches the direction height 0
-// of the run's start in the first pass, but not the 10 m that the first pass
-// left for the second, which stops as a second reading of the file would.
+// reading of the file: a wind speed declared before the direction, both at
+// 10 m, is read as if the direction came first, in the first pass and in
+// every later one; at 0 m before a direction at 10 m it is refused at once.
 TEST(SeriesHeader, EveryPassReadsTheHeaderInItsOwnState) {
   ListedRun h;
   const std::string f = write_records(
       h.dir.file("order.tsf"),
-      series("1.0", {{"WSPEED", "M/S", "0.000"}, {"WDIR", "DEG", "10.000"}, {"TEMP", "K", "2.000"}},
+      series("1.0", {{"WSPEED", "M/S", "10.000"}, {"WDIR", "DEG", "10.000"}, {"TEMP", "K", "2.000"}},
              {data_line(kHour5, {"3.0", "270.0", "280.0"})}));
   MetReading r;
-  METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);
-  EXPECT_EQ(h.run->met.ANEM_HT, 0.0);
-  EXPECT_EQ(h.run->met.WDIR_HT, 10.0);
-  EXPECT_EQ(r.ws, 3.0);
-  try {
+  for (int pass = 1; pass <= 2; ++pass) {
     METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);
+    EXPECT_EQ(h.run->met.ANEM_HT, 10.0);
+    EXPECT_EQ(h.run->met.WDIR_HT, 10.0);
+    EXPECT_EQ(h.run->met.IWSPEED_COL, 1);
+    EXPECT_EQ(h.run->met.IWDIR_COL, 2);
+    EXPECT_EQ(r.ws, 3.0);
+    EXPECT_EQ(r.wd, 270.0);
+  }
+  const std::string anemometer = " METSERIES anemometer height set to(m):   10.0000000000000     ";
+  EXPECT_EQ(h.list_records(), (std::vector<std::string>{anemometer, anemometer}));
+
+  ListedRun low;
+  const std::string g = write_records(
+      low.dir.file("low.tsf"),
+      series("1.0", {{"WSPEED", "M/S", "0.000"}, {"WDIR", "DEG", "10.000"}, {"TEMP", "K", "2.000"}},
+             {data_line(kHour5, {"3.0", "270.0", "280.0"})}));
+  try {
+    METHDR(*low.run, 22, 20, g, r.ws, r.wd, r.temp, r.ipg);
     ADD_FAILURE() << "no stop";
   } catch (const io::Stop& s) {
     EXPECT_EQ(s.text, "Halted in methdr --- See log file");
   }
-  EXPECT_EQ(h.list_records(), (std::vector<std::string>{" METSERIES anemometer height set to(m):  0.000000000000000E+000",
-                                                        " Error- wind speed ht not provided"}));
+  EXPECT_EQ(low.list_records(), std::vector<std::string>{" Error- wind speed ht not provided"});
 }
 
 TEST(SeriesHeader, MissingVariablesAreNamed) {
@@ -629,11 +742,49 @@ TEST(SeriesFiles, Version13FixtureWholeDay) {
   EXPECT_NEAR(r.temp, 23 + 273.15, 1e-12);
   EXPECT_EQ(r.ipg, 6);
   EXPECT_THROW(METGET(*h.run, 22, 20, 200806200, 1, r.ws, r.wd, r.temp, r.ipg), io::Stop);
+  // The wind speeds are written without a point (3600 for 3.6 km/h): the
+  // first data record, line 20, is warned about once, when the file is read.
   const auto recs = h.list_records();
-  ASSERT_EQ(recs.size(), 5u);
-  EXPECT_EQ(recs[0], " METSERIES anemometer height set to(m):   10.0000000000000     ");
-  EXPECT_EQ(recs[1], " ERROR- end date/time requested is later");
-  EXPECT_EQ(recs[4], " end date in file =    200806200           0");
+  const std::string anemometer = " METSERIES anemometer height set to(m):   10.0000000000000     ";
+  const auto at = std::find(recs.begin(), recs.end(), anemometer);
+  ASSERT_NE(at, recs.end());
+  EXPECT_EQ(joined(std::vector<std::string>(recs.begin(), at)),
+            "WARNING: line 20 of the meteorological file " + test::source_path("tests/data/met/series_v13.tsf") +
+                " holds a value without a decimal point, read with 3 implied decimals (270 is read as 0.270)");
+  ASSERT_EQ(recs.end() - at, 5);
+  EXPECT_EQ(at[1], " ERROR- end date/time requested is later");
+  EXPECT_EQ(at[4], " end date in file =    200806200           0");
+}
+
+// The guide's file written by hand (examples/met/by_hand.tsf): version 1.3,
+// 15 June 2021 (day 166) from 06:00 to 10:00, WDIR, WSPEED in M/S at 10 m,
+// MONIN_OB, TEMP in degrees Celsius and STAB_CLASS; each hour's values as
+// written, the temperature plus 273.15.
+TEST(SeriesFiles, TheGuidesFileByHand) {
+  ListedRun h;
+  MetReading r;
+  METHDR(*h.run, 22, 20, test::source_path("examples/met/by_hand.tsf"), r.ws, r.wd, r.temp, r.ipg);
+  const run::MOD_MET& m = h.run->met;
+  EXPECT_EQ(m.FILE_BEGIN_DATEHR, 202116606);
+  EXPECT_EQ(m.FILE_END_DATEHR, 202116610);
+  EXPECT_EQ(m.IMONIN_COL, 3);
+  EXPECT_EQ(m.ITEMP_UNITS, 2);
+  EXPECT_EQ(m.ANEM_HT, 10.0);
+  struct Hour {
+    double wd, ws, t_celsius;
+    int ipg;
+  };
+  const Hour hours[] = {{250.0, 2.4, 18.5, 3}, {255.0, 3.1, 20.0, 2}, {262.5, 3.8, 21.8, 2}, {270.0, 4.2, 23.1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    METGET(*h.run, 22, 20, 202116606 + k, 0, r.ws, r.wd, r.temp, r.ipg);
+    EXPECT_EQ(r.wd, hours[k].wd);
+    EXPECT_EQ(r.ws, hours[k].ws);
+    EXPECT_NEAR(r.temp, hours[k].t_celsius + 273.15, 1e-12);
+    EXPECT_EQ(r.ipg, hours[k].ipg);
+  }
+  EXPECT_EQ(h.list_records(),
+            std::vector<std::string>{" METSERIES anemometer height set to(m):   10.0000000000000     "});
 }
 
 TEST(SeriesFiles, LogUnitZeroKeepsHeaderMessagesOff) {

@@ -65,8 +65,9 @@ TEST(MetPosition, WindowRulesOnAermetLikeRecords) {
       {202300100, 1800, 0, -2},    // and the middle of its hour
       {202300101, 0, 1, 1},        // D4 < 0 on record 0: record 1 is read
       {202300102, 3598, 1, 2},     // the last second but one of record 2
-      {202300102, 3599, 1, 9999},  // D4 = 0: the end of the record is not covered; end of file
-      {202300103, 0, 1, 9999},     // every later request reads the end again
+      {202300102, 3599, 0, -2},    // D4 = 0: an AERMET record covers its last second
+      {202300103, 0, 1, 9999},     // D4 < 0: the end of the file
+      {202300103, 1, 1, 9999},     // every later request reads the end again
       {202400100, 1234, 1, 9999},
   };
   ListedRun h;
@@ -75,7 +76,7 @@ TEST(MetPosition, WindowRulesOnAermetLikeRecords) {
   for (const Step& st : steps) {
     s.reads = 0;
     s.ws = -2;
-    position_sequential(*h.run, 20, AERMET_KIND, st.date, st.sec, std::ref(s));
+    position_sequential(*h.run, 20, AERMET_KIND, true, st.date, st.sec, std::ref(s));
     EXPECT_EQ(s.reads, st.reads) << st.date << " " << st.sec;
     EXPECT_EQ(s.ws, st.ws) << st.date << " " << st.sec;
   }
@@ -97,13 +98,13 @@ TEST(MetPosition, RecordEndingOnTheNextHourStartIsNotCoveredThere) {
   m.FILE_END_DATEHR = 200806107;
   s();
   s.reads = 0;
-  position_sequential(*h.run, 20, CALPOST_KIND, 200806105, 3599, std::ref(s));
+  position_sequential(*h.run, 20, CALPOST_KIND, false, 200806105, 3599, std::ref(s));
   EXPECT_EQ(s.reads, 0);
-  position_sequential(*h.run, 20, CALPOST_KIND, 200806106, 0, std::ref(s));
+  position_sequential(*h.run, 20, CALPOST_KIND, false, 200806106, 0, std::ref(s));
   EXPECT_EQ(s.reads, 1);
   EXPECT_EQ(s.ws, 1.0);
   // The file end itself is inside the window; the last record does not cover it.
-  position_sequential(*h.run, 20, CALPOST_KIND, 200806107, 0, std::ref(s));
+  position_sequential(*h.run, 20, CALPOST_KIND, false, 200806107, 0, std::ref(s));
   EXPECT_EQ(s.ws, 9999.0);
 }
 
@@ -117,7 +118,7 @@ TEST(MetPosition, WindowWiderThan68YearsNeedsNoWrap) {
   m.FILE_END_SEC = 3599;
   s();
   s.reads = 0;
-  position_sequential(*h.run, 20, AERMET_KIND, 200000100, 10, std::ref(s));
+  position_sequential(*h.run, 20, AERMET_KIND, true, 200000100, 10, std::ref(s));
   EXPECT_EQ(s.reads, 0);
 }
 
@@ -161,7 +162,7 @@ TEST(MetPosition, ErrorsOnListFileThenConsoleAndStop) {
     aermet_like(h.run->met, s);
     for (int i = 0; i < c.preread; ++i) s();
     try {
-      position_sequential(*h.run, 20, c.kind, c.date, c.sec, std::ref(s));
+      position_sequential(*h.run, 20, c.kind, c.kind == AERMET_KIND, c.date, c.sec, std::ref(s));
       ADD_FAILURE() << "no stop";
     } catch (const io::Stop& stop) {
       EXPECT_EQ(stop.text, "");
@@ -177,7 +178,7 @@ TEST(MetPosition, EarlyRequestIsTestedBeforeTheRecordWindow) {
   Script s{h.run->met, {}};
   aermet_like(h.run->met, s);
   s();
-  EXPECT_THROW(position_sequential(*h.run, 20, AERMET_KIND, 202200100, 0, std::ref(s)), io::Stop);
+  EXPECT_THROW(position_sequential(*h.run, 20, AERMET_KIND, true, 202200100, 0, std::ref(s)), io::Stop);
   const auto recs = h.list_records();
   ASSERT_FALSE(recs.empty());
   EXPECT_EQ(recs[0], " ERROR- beginning date/time requested is earlier");

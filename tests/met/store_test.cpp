@@ -11,6 +11,7 @@
 #include "io/stop.hpp"
 #include "met/aermet.hpp"
 #include "met/metseries.hpp"
+#include "met/reader.hpp"
 #include "test_util.hpp"
 
 namespace quelmar::met {
@@ -88,7 +89,7 @@ TEST(StorePeriod, TimeSeriesRecordsEndWhereTheirLastSecondLies) {
     ListedRun h;
     const std::string f =
         write_records(h.dir.file("p.tsf"), series({" 2008 03 01 04 0000 2008 03 01 05 0000", c.last}));
-    read_series_file(*h.run, 22, f);
+    read_series_file(*h.run, 22, 20, f);
     ASSERT_EQ(h.run->metstore.hours.size(), 2u);
     const std::string want = "***FATAL ERROR*** the meteorological file " + f +
                              " ends before the period: its last hour is " + c.hour + ", the period's last hour is " +
@@ -147,6 +148,55 @@ TEST(StoreRecords, AermetDatesThatNameNoHourStop) {
     EXPECT_EQ(read_stop([&] { read_aermet_file(*h.run, 22, f); }),
               "***FATAL ERROR*** cannot read line 3 of the meteorological file " + f + ": " + d + rest);
   }
+  // A record spread over two lines: the stop names the line that holds the
+  // date, not the record's last line.
+  ListedRun h;
+  const std::string date_line = "88 1 1 61 25 -2.7 0.062 -9 -9 -999";
+  const std::string f = write_records(
+      h.dir.file("two.sfc"), {kHeader, aermet(88, 61, 1), date_line, " 37 100 0.1 1.5 1.0 3.0 270 10 280 10",
+                              aermet(88, 61, 3)});
+  EXPECT_EQ(read_stop([&] { read_aermet_file(*h.run, 22, f); }),
+            "***FATAL ERROR*** cannot read line 3 of the meteorological file " + f + ": " + date_line);
+}
+
+// An AERMET surface file whose header line was cut off: its first line reads
+// as a data record (its first five words the integers of a date and an hour)
+// and the file is refused when it is read, before any pass; a header that
+// merely begins with numbers is read as a header.
+TEST(StoreRecords, AermetFileWithoutItsHeaderStops) {
+  const std::string rest = " -2.7 0.062 -9 -9 -999 37 100 0.1 1.5 1.0 3.0 270 10 280 10";
+  struct Case {
+    std::string first;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"88 3 1 61 1" + rest, true},
+      {"1988  3  1  61 24" + rest, true},
+      {"88,3,1,61,1," + rest, true},
+      {"\t88\t3\t1\t61\t1" + rest, true},
+      {kHeader, false},
+      {"   41.300N   74.000W          UA_ID: 00014735  SF_ID: 14735     OS_ID: 99999        VERSION: 24142", false},
+      {"88 3 1 61 25" + rest, false},      // no hour 25
+      {"88 13 1 61 1" + rest, false},      // no month 13
+      {"88 3 1 61 1.0" + rest, false},     // an hour that is no integer
+      {"88 3 1 61 station 1", false},      // four integers only
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    ListedRun h;
+    const std::string f = write_records(h.dir.file("cut.sfc"), {c.first, aermet(88, 61, 2), aermet(88, 61, 3)});
+    const std::string stop = read_stop([&] { read_aermet_file(*h.run, 22, f); });
+    EXPECT_FALSE(h.run->units.is_open(22));
+    if (c.refused) {
+      EXPECT_EQ(stop, "***FATAL ERROR*** the first line of the meteorological file " + f +
+                          " is a data record: an AERMET surface file begins with its header line");
+      EXPECT_TRUE(h.run->metstore.hours.empty());
+    } else {
+      EXPECT_EQ(stop, "");
+      EXPECT_EQ(h.run->metstore.hours.size(), 2u);
+    }
+  }
 }
 
 // A time-series data line whose times no record can hold stops the reading at
@@ -157,7 +207,7 @@ TEST(StoreRecords, TimeSeriesTimesAsWritten) {
   {
     ListedRun h;
     const std::string f = write_records(h.dir.file("t.tsf"), series({" 2008 03 01 05 1800 2008 03 01 24 3599"}));
-    EXPECT_EQ(read_stop([&] { read_series_file(*h.run, 22, f); }), "");
+    EXPECT_EQ(read_stop([&] { read_series_file(*h.run, 22, 20, f); }), "");
     ASSERT_EQ(h.run->metstore.hours.size(), 1u);
     const run::MetHour& r = h.run->metstore.hours[0];
     EXPECT_EQ(r.begin_datehr, 200806105);  // 1 March of the leap year 2008 is day 61
@@ -177,7 +227,7 @@ TEST(StoreRecords, TimeSeriesTimesAsWritten) {
     // Lines 1 to 9 are the header, line 10 a good record.
     const std::string f =
         write_records(h.dir.file("t.tsf"), series({" 2008 03 01 04 0000 2008 03 01 05 0000", d}));
-    EXPECT_EQ(read_stop([&] { read_series_file(*h.run, 22, f); }),
+    EXPECT_EQ(read_stop([&] { read_series_file(*h.run, 22, 20, f); }),
               "***FATAL ERROR*** cannot read line 11 of the meteorological file " + f + ": " + d +
                   "     270.0       3.0     280.0");
   }
@@ -203,6 +253,94 @@ TEST(StoreRecords, KeptAsTheReaderDeliversThem) {
   EXPECT_LE(sizeof(run::MetHour), 48u);
   EXPECT_TRUE(store_holds(*h.run, run::MetStore::Aermet, f));
   EXPECT_FALSE(store_holds(*h.run, run::MetStore::Series, f));
+}
+
+// What the begin stop says when the period begins before the file: the two
+// first hours, or, where either begins inside its hour, the two begins to the
+// second. The file window of a time series of version 1.3 comes from its
+// period line, of the other versions from the first record. 1 March 2008 is
+// day 61; 1 January 2023 day 1.
+TEST(StorePeriod, ABeginInsideTheFirstHourIsNamedToTheSecond) {
+  const std::string v13_header[] = {"TIMESERIES.TSF  1.3             begin test", "0", "2", "title 1", "title 2",
+                                    "NONE", "UTC-0500", "a record before the period line"};
+  auto v13 = [&](const std::string& period, const std::string& first) {
+    std::vector<std::string> l(std::begin(v13_header), std::end(v13_header));
+    l.push_back(period);
+    for (const char* v : {"3", "WDIR        DEG                0.000       0.000      10.000       0.000       0.000",
+                                 "WSPEED      M/S                0.000       0.000      10.000       0.000       0.000",
+                                 "TEMP        K                  0.000       0.000       2.000       0.000       0.000"})
+      l.push_back(v);
+    l.push_back(first + "     270.0       3.0     280.0");
+    l.push_back(" 2008 03 01 06 0000 2008 03 01 07 0000     270.0       3.0     280.0");
+    return l;
+  };
+  const std::string early = "***FATAL ERROR*** the meteorological file ";
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;  // a time series, or an AERMET file when it begins with the header
+    int reqdatehr, reqsec;
+    std::string message;  // after the file's name; "" for no stop
+  };
+  const Case cases[] = {
+      {"1.3: period line and first record from 05:30",
+       v13("2008 03 01 05 1800 2008 03 01 07 0000    3600", " 2008 03 01 05 1800 2008 03 01 06 0000"), 200806105, 0,
+       " begins after the period's start: its first record begins at 2008-03-01 05:30:00, the period begins at "
+       "2008-03-01 05:00:00"},
+      {"1.3: the period from 05:30 too",
+       v13("2008 03 01 05 1800 2008 03 01 07 0000    3600", " 2008 03 01 05 1800 2008 03 01 06 0000"), 200806105,
+       1800, ""},
+      {"1.0: first record from 05:30", series({" 2008 03 01 05 1800 2008 03 01 06 0000"}), 200806105, 0,
+       " begins after the period's start: its first record begins at 2008-03-01 05:30:00, the period begins at "
+       "2008-03-01 05:00:00"},
+      {"1.0: the period from 05:40", series({" 2008 03 01 05 1800 2008 03 01 06 0000"}), 200806105, 2400, ""},
+      {"1.0: the period from 04:10", series({" 2008 03 01 05 0000 2008 03 01 06 0000"}), 200806104, 600,
+       " begins after the period's start: its first record begins at 2008-03-01 05:00:00, the period begins at "
+       "2008-03-01 04:10:00"},
+      {"1.0: both on the hour", series({" 2008 03 01 05 0000 2008 03 01 06 0000"}), 200806104, 0,
+       " begins after the period's start: its first hour is 2008-03-01 05, the period's first hour is 2008-03-01 04"},
+      {"AERMET: the period from 04:20", {kHeader, aermet(23, 1, 6), aermet(23, 1, 7)}, 202300104, 1200,
+       " begins after the period's start: its first record begins at 2023-01-01 05:00:00, the period begins at "
+       "2023-01-01 04:20:00"},
+      {"AERMET: the period from 05:20", {kHeader, aermet(23, 1, 6), aermet(23, 1, 7)}, 202300105, 1200, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListedRun h;
+    const bool aermet_file = c.lines[0] == kHeader;
+    const std::string f = write_records(h.dir.file(aermet_file ? "b.sfc" : "b.tsf"), c.lines);
+    test::MetReading r;
+    if (aermet_file) METHDR_AERMET(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg, 0);
+    else METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);
+    const std::string kind(aermet_file ? AERMET_KIND : CALPOST_KIND);
+    const std::string stop =
+        read_stop([&] { require_period_start(*h.run, 20, kind, c.reqdatehr, c.reqsec); });
+    EXPECT_EQ(stop, c.message.empty() ? "" : early + f + c.message);
+  }
+}
+
+// A request that the file has no record for, in the sequential modes: after
+// the reader's records, the stop names the hour and the line of the record
+// that comes next, with its begin to the second. The header's nine lines and
+// a skipped blank line count.
+TEST(StoreRecords, AMissingHourIsNamedWithTheLineOfTheNextRecord) {
+  ListedRun h;
+  std::vector<std::string> lines = series({" 2008 03 01 04 0000 2008 03 01 05 0000",
+                                           " 2008 03 01 05 0000 2008 03 01 06 0000",
+                                           " 2008 03 01 06 2700 2008 03 01 07 0000"});
+  lines.insert(lines.end() - 1, "");
+  const std::string f = write_records(h.dir.file("gap.tsf"), lines);
+  test::MetReading r;
+  METHDR(*h.run, 22, 20, f, r.ws, r.wd, r.temp, r.ipg);
+  METGET(*h.run, 22, 20, 200806104, 0, r.ws, r.wd, r.temp, r.ipg);
+  METGET(*h.run, 22, 20, 200806105, 3599, r.ws, r.wd, r.temp, r.ipg);
+  EXPECT_EQ(read_stop([&] { METGET(*h.run, 22, 20, 200806106, 0, r.ws, r.wd, r.temp, r.ipg); }),
+            "***FATAL ERROR*** the meteorological file " + f +
+                " has no record for 2008-03-01 06: line 13, the next record, begins at 2008-03-01 06:45:00");
+  // The reader's own records come first, as they always have.
+  const auto recs = h.list_records();
+  ASSERT_EQ(recs.size(), 7u);
+  EXPECT_EQ(recs[1], " ***ERROR***- bad read sequence");
+  EXPECT_EQ(recs[5], " beginning date read =    200806106        2700");
 }
 
 }  // namespace
