@@ -19,6 +19,7 @@
 #include "crmath/crmath.hpp"
 #include "controls.hpp"
 #include "driver/quelmar.hpp"
+#include "io/temporaries.hpp"
 #include "run/run.hpp"
 #include "io/format.hpp"
 #include "physics/emissions.hpp"
@@ -53,6 +54,7 @@ void run_year(benchmark::State& state, int mdspmod, int rows) {
     std::ostringstream out, err;
     auto run = std::make_unique<run::Run>(out, err);
     const int status = driver::run_program(*run, 2, argv);
+    io::release_stop_signals();  // held from the publication on, as until a process's end
     if (status != 0) state.SkipWithError("the run did not end normally");
     benchmark::DoNotOptimize(status);
   }

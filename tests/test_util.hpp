@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +197,21 @@ inline const std::string kCalpuffFlareFile =
     "! MDSPMOD = 1 !\n! SNAME = F1 !\n! PMAP = UTM !\n! UTMHEM = N !\n! IUTMZN = 12 !\n! ABTZ = UTC-0700 !\n"
     "! DATUM = WGS-84 !\n! NSPEC = 2 !\n! CHEMLST = SO2,H2S !\n! MW = 64.0638,34.0809 !\n! EMIT = 0, 0.25 !\n";
 
+// A period from 1 January 2021, 00:00, to day `end_day` of January at 23:00.
+inline std::string january_period(int end_day) {
+  return "! YYS = 2021 !\n! MMS = 1 !\n! DDS = 1 !\n! HHS = 0 !\n! YYE = 2021 !\n! MME = 1 !\n! DDE = " +
+         std::to_string(end_day) + " !\n! HHE = 23 !\n";
+}
+
+// A user sequence (MINPUT 2) of `rows` rows of `seconds` each, at rates that
+// differ from row to row.
+inline std::string user_sequence(int rows, int seconds) {
+  std::string s = "! MINPUT = 2 !\n! NSEQ = " + std::to_string(rows) + " !\n";
+  for (int i = 1; i <= rows; ++i)
+    s += "! SEQ = " + std::to_string(50 + i % 7) + ", " + std::to_string(seconds) + ", -1, -1 !\n";
+  return s;
+}
+
 // The key of a control line: the text between its first "!" and the "=" (or
 // the next "!") after it, without the blanks and TABs around it; empty for a
 // line without "!".
@@ -270,6 +286,9 @@ struct Surroundings {
   long long uid = -1, gid = -1;
   // The program to start; empty: the program of the build.
   std::string program;
+  // Called with the program's process id once the signal is sent, before the
+  // test waits for its end (a run that the test holds in a pipe goes on).
+  std::function<void(pid_t)> after_signal;
 };
 
 // Switches the process to the user `uid` of group `gid`, without other groups.
@@ -359,6 +378,7 @@ inline ChildEnd run_quelmar_as(const fs::path& cwd, const std::string& control, 
     while (waitpid(pid, &raw, WNOHANG) == 0) {
       if (around.send_when() && around.signal != 0) {
         kill(pid, around.signal);
+        if (around.after_signal) around.after_signal(pid);
         waitpid(pid, &raw, 0);
         break;
       }
@@ -374,6 +394,50 @@ inline ChildEnd run_quelmar_as(const fs::path& cwd, const std::string& control, 
   r.err = read_file(err);
   fs::remove(out);
   fs::remove(err);
+  return r;
+}
+
+// Runs the program in `dir` on run.inp, whose debug log is the pipe log.fifo
+// (of one page): the test reads it until it has read `loops` "loop=" records
+// (the record that a pass writes before its model file, CALPUFF, or before its
+// hourly emission file, AERMOD), then reads no more until `act` has returned
+// true (it is called while the run writes), then to the end. The run writes
+// far more to its log after such a record than the pipe and the unit hold, so
+// it cannot end before the test has acted on its folder.
+inline ChildEnd run_acting(const TempDir& dir, int loops, const std::function<bool()>& act) {
+  const std::string pipe = dir.file("log.fifo");
+  EXPECT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  EXPECT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  enum { Reading, Acting, Draining } state = Reading;
+  int seen = 0, polls = 0;
+  std::string tail;  // the end of what was read, where a record may begin
+  Surroundings around;
+  around.send_when = [&] {
+    char buf[4096];
+    if (state == Reading) {
+      ssize_t n = 0;
+      while (seen < loops && (n = ::read(reader, buf, sizeof buf)) > 0) {
+        tail.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t at = tail.find("loop="); at != std::string::npos; at = tail.find("loop=", at + 1)) ++seen;
+        tail.erase(0, tail.size() > 4 ? tail.size() - 4 : 0);
+      }
+      if (seen >= loops) state = Acting;
+    }
+    if (state == Acting && act()) state = Draining;
+    // Without the act in five seconds the log is read all the same: the test
+    // fails instead of waiting for ever.
+    if (++polls > 5000) state = Draining;
+    if (state == Draining)
+      while (::read(reader, buf, sizeof buf) > 0) {
+      }
+    return false;
+  };
+  const ChildEnd r = run_quelmar_as(dir.path(), "run.inp", around);
+  ::close(reader);
+  EXPECT_EQ(state, Draining);
+  EXPECT_LT(polls, 5000) << "the test did not act within five seconds";
   return r;
 }
 

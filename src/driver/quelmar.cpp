@@ -1,14 +1,18 @@
 #include "driver/quelmar.hpp"
 
+#include <cctype>
 #include <ctime>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/aermod.hpp"
 #include "driver/calpuff.hpp"
 #include "driver/file_names.hpp"
 #include "driver/prepare.hpp"
+#include "driver/run_files.hpp"
 #include "input/chkinput.hpp"
 #include "input/readinp.hpp"
 #include "common/utils.hpp"
@@ -51,8 +55,10 @@ constexpr const char* kUsage[] = {
     "Exit status: 0 after the normal end (\"Program Terminated\"); 1 after input",
     "errors or any other failure (\"Program Terminated with ***ERRORS***\" or a",
     "\"***FATAL ERROR***\" message). The model files take their names together at",
-    "the normal end: a run that stops, also by SIGINT, SIGTERM or SIGHUP (which",
-    "end it with that signal's status), leaves none of its own.",
+    "the normal end: a run that stops before, also by SIGINT, SIGTERM or SIGHUP",
+    "(which end it with that signal's status), leaves none of its own; a failure",
+    "after they took their names ends with status 1 and says \"the model files are",
+    "complete\". One run at a time writes the model files of a name pattern.",
     "",
     "  -h, --help   show this text",
     "  --version    show the program's version and level",
@@ -62,6 +68,27 @@ constexpr const char* kUsage[] = {
     "the program is installed, all three are in share/doc/quelmar under the",
     "installation prefix (/usr/local/share/doc/quelmar by default).",
 };
+
+// The records of the input checks that are counted errors: those whose first
+// word is FATAL (FATAL ERROR: ...) or ERROR (ERROR : ...), and the records of
+// blanks and values that go on under them ("ERROR : Missing parameter DF",
+// then "             DF="). The warnings, and the records that go on under
+// them, are not.
+std::vector<std::string> counted_errors(const std::vector<std::string>& records) {
+  std::vector<std::string> errors;
+  bool error = false;
+  for (const std::string& r : records) {
+    const std::string_view body = std::string_view(r).substr(r.empty() ? 0 : 1);
+    if (body.empty() || body[0] != ' ') {
+      std::string word;
+      for (std::size_t i = 0; i < body.size() && std::isalpha(static_cast<unsigned char>(body[i])); ++i)
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(body[i])));
+      error = word == "fatal" || word == "error";
+    }
+    if (error) errors.push_back(r);
+  }
+  return errors;
+}
 
 // The error end: the termination text where it can be read, every unit closed.
 int error_end(Run& run) {
@@ -120,13 +147,27 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
     return error_end(run);
   }
 
+  // Every file name in the run's case before any file is opened: the names
+  // are compared below as the run opens them.
   int ierr = 0;
-  io::MK_CASE(io::LST, in.LCFILES, in.LSTDAT.span(), ierr);
+  for (run::Text255* name : {&in.LSTDAT, &in.LOGDAT, &in.METDAT, &in.METDAT2, &in.RECINC, &in.OUTNAME, &in.OUTPATH})
+    io::MK_CASE(io::LST, in.LCFILES, name->span(), ierr);
   if (io::host_path(in.LSTDAT.view()).empty()) {
     // Without a list file the run could report nothing of what it finds.
     for (int unit : {io::CONSOLE, io::ERR}) u.free(unit, {"***FATAL ERROR*** the control file names no list file (LSTDAT)"});
     return error_end(run);
   }
+  // Names that would be cut or would write over another file of the run, and
+  // another run writing the same model files, stop the run before it opens a
+  // file; so does a journal that cannot be completed.
+  std::optional<std::string> refused = refuse_file_names(run, ctlfile.view());
+  if (!refused) refused = lock_model_files(run);
+  if (refused) {
+    for (int unit : {io::CONSOLE, io::ERR}) u.free(unit, {*refused});
+    return error_end(run);
+  }
+  const std::string completed = complete_earlier_publication(run);
+
   if (!u.open_write(io::LST, in.LSTDAT.view())) {
     const std::string note = upper_case_note(run, run.findings.written.LSTDAT);
     for (int unit : {io::CONSOLE, io::ERR}) {
@@ -138,8 +179,6 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
   // A run that is stopped or killed leaves every record of the list file
   // written before the end.
   u.write_through(io::LST);
-  for (run::Text255* name : {&in.LOGDAT, &in.METDAT, &in.METDAT2, &in.RECINC, &in.OUTNAME, &in.OUTPATH})
-    io::MK_CASE(io::LST, in.LCFILES, name->span(), ierr);
 
   run.stdc.LOGON = 0;
   if (in.MDEBUG == 1 && in.LOGDAT.len_real() >= 1) {
@@ -158,13 +197,18 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
                                                   run.ver.VERSION.view(), " Level:", run.ver.LEVEL.view()};
   u.free(io::LST, banner);
   if (run.stdc.LOGON == 1) u.free(io::LOG, banner);
+  if (!completed.empty()) u.free(io::LST, {completed});
 
   input::IWRCONTROL(run, io::LST);
   input::write_unknown_keywords(run, io::LST);
 
+  u.keep_records(io::LST);
   const int nerr = input::ICHKINPUT(run, io::LST);
+  const std::vector<std::string> checked = u.kept_records();
   if (nerr >= 1) {
-    // Standard error has the count; the list file has the errors themselves.
+    // Standard error has the counted errors too, then their count; the
+    // warnings stay in the list file.
+    for (const std::string& r : counted_errors(checked)) u.record(io::ERR, r);
     for (int unit : {io::LST, io::ERR}) u.free(unit, {"Number of errors in input file:", nerr});
     const std::string ctime = time_of_day();
     u.free(io::LST, {ctime});
@@ -180,26 +224,37 @@ int QUELMAR(Run& run, int argc, const char* const* argv) {
 
   // The normal end. The model files take their names together, and only
   // here: a run that stops before leaves none of its own and an earlier run's
-  // files as they were. A stop signal waits from now until the run has ended.
-  const io::StopSignalsHeld held;
-  if (const std::optional<io::Units::Unpublished> failed = u.publish_all()) {
+  // files as they were. From now until the process ends a stop signal waits
+  // and is dropped: the run goes on to its end. The list file is on the disk
+  // before the first file takes its name.
+  io::hold_stop_signals();
+  u.sync(io::LST);
+  const std::optional<ModelFiles> model = model_files(run);
+  if (const std::optional<io::Units::Unpublished> failed = u.publish_all(model ? model->journal() : std::string())) {
     const std::string note = upper_case_note(run, model_names_written(run));
     for (int unit : {io::CONSOLE, io::LST, io::ERR}) {
-      u.free(unit, {"Error opening ", failed->what, ": ", failed->name, ": ", failed->reason});
+      u.free(unit, {failed->text});
       if (!note.empty()) u.free(unit, {note});
     }
     return error_end(run);
   }
-  warn_foreign_files(run, io::LST);
-
-  const double used = cpu_seconds() - start;
-  u.free(io::LST, {"CPU Time ", used, " seconds"});
-  u.free(io::LST, {"Program Terminated"});
-  if (run.stdc.LOGON == 1) u.free(io::LOG, {"Program Terminated"});
-  // The console says the run ended well only once the list file and the log
-  // are written to their ends.
-  u.close(io::LOG);
-  u.close(io::LST);
+  // The files have their names: a failure from here on says so.
+  try {
+    warn_foreign_files(run, io::LST);
+    const double used = cpu_seconds() - start;
+    u.free(io::LST, {"CPU Time ", used, " seconds"});
+    u.free(io::LST, {"Program Terminated"});
+    if (run.stdc.LOGON == 1) u.free(io::LOG, {"Program Terminated"});
+    // The console says the run ended well only once the list file and the log
+    // are written to their ends.
+    u.close(io::LOG);
+    u.sync(io::LST);
+    u.close(io::LST);
+  } catch (const io::Stop& stop) {
+    throw io::Stop{stop.text.empty() ? stop.text : stop.text + "; the model files are complete"};
+  } catch (const std::exception& e) {
+    throw io::Stop{std::string("***FATAL ERROR*** ") + e.what() + "; the model files are complete"};
+  }
   u.free(io::CONSOLE, {"Program Terminated"});
   u.flush();
   return 0;

@@ -10,6 +10,8 @@
 #include "met/reader.hpp"
 #include "met/store.hpp"
 #include "common/constants.hpp"
+#include "io/stop.hpp"
+#include "io/units.hpp"
 #include "physics/emissions.hpp"
 #include "physics/mixture.hpp"
 #include "physics/plumerise.hpp"
@@ -154,7 +156,20 @@ void gas_temperature(Run& run) {
 void read_meteorology(Run& run) {
   const run::MOD_READINP& in = run.inp;
   if (in.MMET != 1 && in.MMET != 2) return;
-  met::read_meteorology(run, in.MMET, io::MET, io::LST, in.METDAT.view());
+  // A file rewritten or replaced while it is read gives hours of neither the
+  // old file nor the new one: found before any model file (also where the
+  // mixture made a line unreadable, the real cause is named).
+  auto changed = [&run]() {
+    return io::Stop{"***FATAL ERROR*** the meteorological file " + io::host_path(run.metstore.name) +
+                    " changed while it was read"};
+  };
+  try {
+    met::read_meteorology(run, in.MMET, io::MET, io::LST, in.METDAT.view());
+  } catch (const io::Stop&) {
+    if (run.units.changed_since_opened(io::MET)) throw changed();
+    throw;
+  }
+  if (run.metstore.opened && run.units.changed_since_opened(io::MET)) throw changed();
   if (!(in.MMET == 2 && in.MNONSEQ == 1)) met::require_period(run, in.IDATEE);
 }
 

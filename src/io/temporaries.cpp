@@ -26,26 +26,43 @@ int g_next = 0;
 
 std::atomic<int> g_list_fd{-1};
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The lock file's name, held while g_lock_set is 1 (written while it is 0).
+char g_lock[MAX_TEMPORARY_NAME];
+std::atomic<int> g_lock_set{0};
 
-void remove_all_temporaries() {
+constexpr int kHeldSignals[] = {SIGHUP,  SIGINT,  SIGTERM, SIGPIPE,   SIGQUIT, SIGALRM,
+                                SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+sigset_t g_before_hold;
+bool g_held = false;
+
+// Unlinks every temporary file; true when there was one.
+bool remove_all_temporaries() {
+  bool any = false;
   for (int i = 0; i < MAX_TEMPORARIES; ++i)
-    if (g_state[i].load() == 1) ::unlink(g_names[i]);
+    if (g_state[i].load() == 1) {
+      ::unlink(g_names[i]);
+      any = true;
+    }
+  return any;
 }
 
-// What the handler says, prepared for each signal: the stop text, and the
-// list file's record of it (a free-format record of one text: a leading
-// blank, CR LF).
-const char* stop_text(int sig) {
+// What the handler says, prepared for each signal: the stop text when the run
+// had model files (which it removed) and when it had none yet; the list file
+// has it as a free-format record of one text (a leading blank, CR LF).
+const char* stop_text(int sig, bool removed) {
   switch (sig) {
     case SIGINT:
-      return "***FATAL ERROR*** run stopped by SIGINT: its model files were removed";
+      return removed ? "***FATAL ERROR*** run stopped by SIGINT: its model files were removed"
+                     : "***FATAL ERROR*** run stopped by SIGINT before it wrote any model file";
     case SIGTERM:
-      return "***FATAL ERROR*** run stopped by SIGTERM: its model files were removed";
+      return removed ? "***FATAL ERROR*** run stopped by SIGTERM: its model files were removed"
+                     : "***FATAL ERROR*** run stopped by SIGTERM before it wrote any model file";
     case SIGHUP:
-      return "***FATAL ERROR*** run stopped by SIGHUP: its model files were removed";
+      return removed ? "***FATAL ERROR*** run stopped by SIGHUP: its model files were removed"
+                     : "***FATAL ERROR*** run stopped by SIGHUP before it wrote any model file";
     default:
-      return "***FATAL ERROR*** run stopped by a signal: its model files were removed";
+      return removed ? "***FATAL ERROR*** run stopped by a signal: its model files were removed"
+                     : "***FATAL ERROR*** run stopped by a signal before it wrote any model file";
   }
 }
 
@@ -59,10 +76,11 @@ void write_all(int fd, const char* data, std::size_t size) {
 }
 
 extern "C" void on_stop_signal(int sig) {
-  remove_all_temporaries();
+  const bool removed = remove_all_temporaries();
+  if (g_lock_set.load() == 1) ::unlink(g_lock);
   // A closed standard output (SIGPIPE) says nothing more; the others say why.
   if (sig != SIGPIPE) {
-    const char* text = stop_text(sig);
+    const char* text = stop_text(sig, removed);
     const std::size_t size = std::strlen(text);
     write_all(STDERR_FILENO, text, size);
     write_all(STDERR_FILENO, "\n", 1);
@@ -108,6 +126,14 @@ int temporaries_in_use() {
 
 void set_stop_record_file(int fd) { g_list_fd.store(fd); }
 
+void set_lock_file(std::string_view path) {
+  g_lock_set.store(0);
+  if (path.empty() || path.size() >= static_cast<std::size_t>(MAX_TEMPORARY_NAME)) return;
+  std::memcpy(g_lock, path.data(), path.size());
+  g_lock[path.size()] = '\0';
+  g_lock_set.store(1);
+}
+
 void install_signal_handlers() {
   struct sigaction sa {};
   sa.sa_handler = on_stop_signal;
@@ -130,29 +156,33 @@ void install_signal_handlers() {
   ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-StopSignalsHeld::StopSignalsHeld() {
+void hold_stop_signals() {
+  if (g_held) return;
   sigset_t held;
   sigemptyset(&held);
-  for (int sig : kStopSignals) sigaddset(&held, sig);
-  ::sigprocmask(SIG_BLOCK, &held, &old_);
+  for (int sig : kHeldSignals) sigaddset(&held, sig);
+  ::sigprocmask(SIG_BLOCK, &held, &g_before_hold);
+  g_held = true;
 }
 
-StopSignalsHeld::~StopSignalsHeld() {
-  // A stop signal that came while held (and was not held before) is taken from
-  // the process before the mask goes back, so that it does not end a run that
-  // is complete.
+void release_stop_signals() {
+  if (!g_held) return;
+  // A signal that came while held (and was not held before) is taken from the
+  // process before the mask goes back, so that it does not end a caller whose
+  // run is complete.
   sigset_t pending;
   sigemptyset(&pending);
   ::sigpending(&pending);
-  for (int sig : kStopSignals) {
-    if (sigismember(&pending, sig) != 1 || sigismember(&old_, sig) == 1) continue;
+  for (int sig : kHeldSignals) {
+    if (sigismember(&pending, sig) != 1 || sigismember(&g_before_hold, sig) == 1) continue;
     sigset_t one;
     sigemptyset(&one);
     sigaddset(&one, sig);
     const timespec now{0, 0};
     ::sigtimedwait(&one, nullptr, &now);
   }
-  ::sigprocmask(SIG_SETMASK, &old_, nullptr);
+  ::sigprocmask(SIG_SETMASK, &g_before_hold, nullptr);
+  g_held = false;
 }
 
 }  // namespace quelmar::io

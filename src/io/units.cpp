@@ -1,6 +1,7 @@
 #include "io/units.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,8 @@ struct Units::File {
   bool whole_fields = false;
   bool failed = false;  // a write failed: the unit takes nothing more
   bool through = false;  // every record goes to the file as it is written
+  bool durable = false;  // synced to the disk when closed (a model file)
+  long long handed = 0;  // bytes from the start whose writing to the disk has begun
   long long lines = 0;  // records ended so far
 };
 
@@ -48,6 +51,7 @@ struct Units::Temporary {
   std::string final;  // its own name
   int slot = -1;      // its slot among the names that a signal handler removes
   std::string what;   // the kind of file, once whole
+  int fd = -1;        // the whole file, kept open to be synced at the publication
 };
 
 namespace {
@@ -65,6 +69,44 @@ int name_not_writable(const std::string& path) {
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (::access(path.c_str(), W_OK) != 0) return errno;
   return 0;
+}
+
+// The reason why a whole file cannot take the name `path`, or 0: a name that
+// cannot be written anew, or another user's file in a folder where only the
+// owners of a file or of the folder rename it (the sticky bit of a shared
+// folder), which the run does not own either.
+int name_not_takeable(const std::string& path) {
+  if (const int err = name_not_writable(path)) return err;
+  struct stat file {}, folder {};
+  if (::lstat(path.c_str(), &file) != 0 || ::stat(folder_of(path).c_str(), &folder) != 0) return 0;
+  const uid_t me = ::geteuid();
+  if ((folder.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && folder.st_uid != me) return EPERM;
+  return 0;
+}
+
+// The bytes of a model file written since the disk last began to write it,
+// at which it begins on them.
+constexpr long long kWriteBehind = 8LL << 20;
+
+// Begins writing the bytes [at, at + size) of a file to the disk, without
+// waiting for it (where the system offers that; the sync waits for them all).
+void start_writeback(int fd, long long at, long long size) {
+#ifdef __linux__
+  ::sync_file_range(fd, static_cast<off_t>(at), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd, (void)at, (void)size;
+#endif
+}
+
+// Whole model files kept open, to be synced together before the first takes
+// its name (one sync of the file system's journal then covers them all); a
+// file made whole beyond them is synced when it is closed.
+constexpr std::size_t kKeptOpen = 64;
+
+// Makes a file's bytes durable; a pipe or a device that cannot be synced counts as done.
+int sync_file(int fd) {
+  if (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS) return 0;
+  return errno;
 }
 
 }  // namespace
@@ -94,6 +136,9 @@ bool Units::open_read(int unit, std::string_view name) {
   auto f = std::make_unique<File>();
   f->reading = true;
   f->path = f->shown = path;
+  // The file as it is before it is opened: what was read came from it only
+  // when it is still so once read.
+  read_stamps_[unit] = {path, stamp_of(path)};
   errno = 0;
   f->in.open(path, std::ios::binary);
   if (!f->in.is_open()) {
@@ -102,6 +147,14 @@ bool Units::open_read(int unit, std::string_view name) {
   }
   files_[unit] = std::move(f);
   return true;
+}
+
+bool Units::changed_since_opened(int unit) const {
+  const auto it = read_stamps_.find(unit);
+  if (it == read_stamps_.end()) return false;
+  const std::optional<FileStamp>& before = it->second.second;
+  if (!before || !before->regular) return false;
+  return stamp_of(it->second.first) != before;
 }
 
 bool Units::open_write(int unit, std::string_view name, Visible visible) {
@@ -136,7 +189,16 @@ bool Units::open_write(int unit, std::string_view name, Visible visible) {
     finals_.insert(path);
     temporaries_.push_back(std::move(t));
   }
-  f->fd = ::open(f->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (visible == Visible::WhenWhole) {
+    // A new file of its own, whatever stood at the temporary name: a leftover
+    // of a killed run, or a link to a file elsewhere, which the run must not
+    // write through. Another run of the name pattern is kept out by its lock.
+    ::unlink(f->path.c_str());
+    f->fd = ::open(f->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    f->durable = true;
+  } else {
+    f->fd = ::open(f->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
   if (f->fd < 0) {
     open_error_ = reason(errno);
     if (visible == Visible::WhenWhole) {
@@ -181,6 +243,12 @@ void Units::write_out(File& f, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
     f.written += n;
   }
+  // A model file is synced when it is whole; its bytes go to the disk while
+  // the run computes the rest, so that the sync then waits for little.
+  if (f.durable && f.written - f.handed >= kWriteBehind) {
+    start_writeback(f.fd, f.handed, f.written - f.handed);
+    f.handed = f.written;
+  }
 }
 
 void Units::drain(File& f) {
@@ -210,7 +278,32 @@ void Units::close_file(File& f, bool keep_contents) {
   }
   f.fd = -1;
   if (f.through) set_stop_record_file(-1);  // before the descriptor can be taken by another file
+  // A model file is on the disk before any file takes its name: synced here,
+  // or kept open for publish_all to sync.
+  if (keep_contents && !f.failed && f.durable) {
+    const auto t = std::find_if(temporaries_.begin(), temporaries_.end(),
+                                [&](const Temporary& x) { return x.path == f.path; });
+    if (t != temporaries_.end() && t->fd < 0 && kept_open_ < kKeptOpen) {
+      start_writeback(fd, f.handed, f.written - f.handed);
+      t->fd = fd;
+      ++kept_open_;
+      return;
+    }
+    if (const int err = sync_file(fd)) {
+      ::close(fd);
+      write_failed(f, err);
+    }
+  }
   if (::close(fd) != 0 && keep_contents && !f.failed && errno != EINTR) write_failed(f, errno);
+}
+
+int Units::sync_kept(Temporary& t) {
+  if (t.fd < 0) return 0;
+  int err = sync_file(t.fd);
+  if (::close(t.fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  t.fd = -1;
+  --kept_open_;
+  return err;
 }
 
 void Units::close(int unit) {
@@ -246,6 +339,11 @@ void refuse_bad_fields(const std::string& file, long long line, const Layout::Ba
 
 void Units::remove_temporary(std::vector<Temporary>& list, std::size_t index) {
   Temporary& t = list[index];
+  if (t.fd >= 0) {  // closed unsynced: the file goes
+    ::close(t.fd);
+    t.fd = -1;
+    --kept_open_;
+  }
   ::unlink(t.path.c_str());
   release_temporary(t.slot);
   finals_.erase(t.final);
@@ -273,22 +371,106 @@ bool Units::finish(std::string_view name, std::string_view what) {
   return true;
 }
 
-std::optional<Units::Unpublished> Units::publish_all() {
+std::optional<Units::Unpublished> Units::publish_all(const std::string& journal) {
+  auto unpublished = [](const std::string& name, int err) {
+    return Unpublished{name, reason(err), "***FATAL ERROR*** cannot rename " + name + " to its final name: " + reason(err)};
+  };
+  if (whole_.empty()) return std::nullopt;
   for (const Temporary& t : whole_)
-    if (const int err = name_not_writable(t.final)) return Unpublished{t.what, t.final, reason(err)};
+    if (const int err = name_not_takeable(t.final)) return unpublished(t.path, err);
+  for (Temporary& t : whole_)
+    if (const int err = sync_kept(t))
+      return Unpublished{t.final, reason(err), "***FATAL ERROR*** cannot write " + t.final + ": " + reason(err)};
+  std::vector<std::string> folders;  // where the files take their names
+  for (const Temporary& t : whole_) {
+    const std::string folder = folder_of(t.final);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  auto sync_folders = [&]() {
+    for (const std::string& folder : folders)
+      if (const int err = sync_folder(folder)) return std::pair{folder, err};
+    return std::pair{std::string(), 0};
+  };
+
+  // The earlier file of each final name is kept under this name until the
+  // publication is done.
+  auto kept = [](const Temporary& t) { return t.final + ".old"; };
+  if (!journal.empty()) {
+    std::vector<JournalStep> steps;
+    for (const Temporary& t : whole_) steps.push_back({JournalStep::Rename, t.path, t.final});
+    for (const Temporary& t : whole_) steps.push_back({JournalStep::Drop, kept(t), {}});
+    if (const int err = write_journal(journal, JournalKind::Publish, steps))
+      return Unpublished{journal, reason(err), "***FATAL ERROR*** cannot write " + journal + ": " + reason(err)};
+  }
+
+  // How the earlier file of each name renamed so far was kept: none there, a
+  // second link to it (the name itself still holds it until the rename), or
+  // the file moved to the kept name (where the file system has no links).
+  enum class Kept { None, Linked, Moved };
+  std::vector<Kept> how;
   std::size_t done = 0;
   std::optional<Unpublished> failed;
   for (; done < whole_.size(); ++done) {
-    Temporary& t = whole_[done];
-    if (::rename(t.path.c_str(), t.final.c_str()) != 0) {
-      failed = Unpublished{t.what, t.final, reason(errno)};
+    const Temporary& t = whole_[done];
+    const std::string old = kept(t);
+    ::unlink(old.c_str());  // a leftover of a killed run
+    Kept k = Kept::None;
+    int err = 0;
+    if (link_(t.final.c_str(), old.c_str()) == 0) {
+      k = Kept::Linked;
+    } else if (errno != ENOENT) {
+      // No second link (a file system without links): the earlier file is
+      // moved aside instead, for the moment until the new one takes its name.
+      if (rename_(t.final.c_str(), old.c_str()) == 0) k = Kept::Moved;
+      else if (errno != ENOENT) err = errno;
+    }
+    if (err == 0 && rename_(t.path.c_str(), t.final.c_str()) != 0) err = errno;
+    how.push_back(k);
+    if (err != 0) {
+      failed = unpublished(t.path, err);
       break;
     }
+  }
+
+  if (failed) {
+    // Every final name as it was before: the earlier file put back where there
+    // was one, the name removed where there was none; then the kept files and
+    // the temporaries not renamed dropped. Written as a journal first, so that
+    // a run killed in the middle of it is undone by the next one.
+    std::vector<JournalStep> undo;
+    for (std::size_t i = 0; i <= done; ++i) {
+      const Temporary& t = whole_[i];
+      if (how[i] == Kept::Moved || (how[i] == Kept::Linked && i < done)) undo.push_back({JournalStep::Rename, kept(t), t.final});
+      else if (i < done) undo.push_back({JournalStep::Remove, t.final, {}});
+      undo.push_back({JournalStep::Drop, kept(t), {}});
+    }
+    for (std::size_t i = done; i < whole_.size(); ++i) undo.push_back({JournalStep::Drop, whole_[i].path, {}});
+    if (!journal.empty()) write_journal(journal, JournalKind::Undo, undo);
+    const Replay r = replay(undo, rename_);
+    if (!r.failed && sync_folders().second == 0 && !journal.empty()) ::unlink(journal.c_str());
+    // The names not renamed are the run's temporaries still: the run's end
+    // removes them (the undo has removed their files already).
+    for (std::size_t i = 0; i < done; ++i) {
+      release_temporary(whole_[i].slot);
+      finals_.erase(whole_[i].final);
+    }
+    whole_.erase(whole_.begin(), whole_.begin() + static_cast<std::ptrdiff_t>(done));
+    return failed;
+  }
+
+  // Every name taken: made durable, then what the publication kept goes.
+  if (const auto [folder, err] = sync_folders(); err != 0)
+    failed = Unpublished{folder, reason(err),
+                         "***FATAL ERROR*** cannot sync the folder " + folder + ": " + reason(err) +
+                             "; the model files are complete"};
+  for (const Temporary& t : whole_) {
+    ::unlink(kept(t).c_str());
     release_temporary(t.slot);
     finals_.erase(t.final);
     published_.push_back(t.final);
   }
-  whole_.erase(whole_.begin(), whole_.begin() + static_cast<std::ptrdiff_t>(done));
+  whole_.clear();
+  if (!journal.empty() && !failed) ::unlink(journal.c_str());
   return failed;
 }
 
@@ -332,6 +514,7 @@ void Units::close_all() {
       // belongs to a run that already stops for another reason.
     }
   }
+  release_lock();
   try {
     if (console_line_open_ || console_hold_) {
       console_line_open_ = console_hold_ = false;
@@ -447,6 +630,11 @@ void Units::free(int unit, std::span<const Item> items) {
   scratch_.clear();
   // Standard error takes each record whole: as wide as its items make it.
   constexpr int kUnwrapped = 1 << 30;
+  if (unit == keep_unit_) {
+    free_records(items, kUnwrapped, scratch_);
+    kept_.insert(kept_.end(), scratch_.begin(), scratch_.end());
+    scratch_.clear();
+  }
   free_records(items, unit == CONSOLE ? 79 : unit == ERR ? kUnwrapped : 80, scratch_);
   for (const std::string& r : scratch_) put(unit, r, false);
 }
@@ -519,6 +707,64 @@ void Units::flush() {
   for (auto& [u, f] : files_)
     if (!f->reading) drain(*f);
   out_->flush();
+}
+
+void Units::sync(int unit) {
+  File* f = file(unit);
+  if (!f || f->reading || f->failed || f->fd < 0) return;
+  drain(*f);
+  if (const int err = sync_file(f->fd)) write_failed(*f, err);
+}
+
+int Units::take_lock(const std::string& path) {
+  release_lock();
+  // A lock file that another run removes at its end between our opening and
+  // our lock is no longer the pattern's: the lock is taken again on the file
+  // that the name now holds.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int err = 0;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      err = errno == EAGAIN ? EWOULDBLOCK : errno;
+      break;
+    }
+    if (err != 0) {
+      ::close(fd);
+      return err;
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      lock_fd_ = fd;
+      lock_path_ = path;
+      set_lock_file(path);
+      return 0;
+    }
+    ::close(fd);
+  }
+  return EWOULDBLOCK;
+}
+
+void Units::release_lock() {
+  if (lock_fd_ < 0) return;
+  set_lock_file({});
+  // Removed while still held, so that no other run locks the file that goes.
+  ::unlink(lock_path_.c_str());
+  ::close(lock_fd_);
+  lock_fd_ = -1;
+  lock_path_.clear();
+}
+
+void Units::keep_records(int unit) {
+  keep_unit_ = unit;
+  kept_.clear();
+}
+
+std::vector<std::string> Units::kept_records() {
+  keep_unit_ = -1;
+  return std::move(kept_);
 }
 
 }  // namespace quelmar::io

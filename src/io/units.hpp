@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "io/format.hpp"
+#include "io/publication.hpp"
 #include "io/read.hpp"
 
 namespace quelmar::io {
@@ -59,7 +60,9 @@ class Units {
   // Created, or written anew. A file that becomes visible when whole cannot be
   // opened either when its own name could not be written anew (a folder, a
   // file without write permission), or when the run already writes a file of
-  // that name.
+  // that name. Its temporary is always a new file: whatever stands at that
+  // name (a leftover of a killed run, a link to a file elsewhere) is removed
+  // first, never written through.
   bool open_write(int unit, std::string_view name, Visible visible = Visible::AtOnce);
   const std::string& open_error() const { return open_error_; }
   bool is_open(int unit) const;
@@ -71,7 +74,8 @@ class Units {
   // Writes what the unit still holds and closes it. A write, flush or close
   // that fails stops the run (io::Stop) with "***FATAL ERROR*** cannot write
   // NAME: REASON". A file written under a temporary name keeps that name until
-  // publish_all() gives it its own.
+  // publish_all() gives it its own, and is synced to the disk before: here, or
+  // (the first 64 such files, kept open for it) together at publish_all().
   void close(int unit);
   // The temporary file written for `name` is whole (its unit is closed first
   // when it is still open, checked as close is): it takes its name at
@@ -79,16 +83,35 @@ class Units {
   // of file in the message of a name it cannot take. False when the run writes
   // no temporary file for `name`.
   bool finish(std::string_view name, std::string_view what);
-  // A file that could not take its name: its kind, its name, the reason.
+  // A publication that failed: the file that could not take its name (or the
+  // journal that could not be written), the system's reason, and the stop text.
   struct Unpublished {
-    std::string what, name, reason;
+    std::string name, reason, text;
   };
   // Gives every whole temporary file its own name, in place of any file of that
-  // name, in the order they were made whole. No name is taken until every name
-  // is known to be writable (none is a folder or a file without write
-  // permission); the first that is not, or a rename that fails, is returned,
-  // and the files not yet renamed stay temporary (the run's end removes them).
-  std::optional<Unpublished> publish_all();
+  // name, in the order they were made whole, all or none:
+  //  - no name is taken until every name is known to be one the run can take
+  //    (none is a folder, a file without write permission, or another user's
+  //    file in a folder where only owners rename);
+  //  - the journal `journal` (none when empty) is written and synced first,
+  //    listing the renames, so that a run killed during them can be completed
+  //    by the next one (publication.hpp);
+  //  - each earlier file of a final name is kept (as a second link, NAME.old)
+  //    until the last rename is done, so that a rename that fails puts every
+  //    final name renamed so far back as it was, and the stop says
+  //    "***FATAL ERROR*** cannot rename TEMPORARY to its final name: REASON";
+  //  - after the last rename the folders are synced, then the kept files and
+  //    the journal removed.
+  // The whole files are synced first (those that close() did not sync); a
+  // file that cannot be synced stops it as a failed write does; the caller
+  // syncs the list file before. The files not renamed stay temporary (the
+  // run's end removes them).
+  std::optional<Unpublished> publish_all(const std::string& journal = {});
+  // The renames and links of publish_all: tests make one fail.
+  void rename_with(NameFunction rename_file, NameFunction link_file = system_link) {
+    rename_ = std::move(rename_file);
+    link_ = std::move(link_file);
+  }
   // The names that publish_all() gave the files, in that order.
   const std::vector<std::string>& published() const { return published_; }
   // Closes every unit that writes a temporary file and removes every temporary
@@ -153,6 +176,28 @@ class Units {
   std::ostream& err() { return *err_; }
   // Writes what every unit open for writing holds (checked as close is).
   void flush();
+  // Writes what the unit holds and makes its file durable (fsync), checked as
+  // close is; a file that cannot be synced (a pipe, a device) counts as done.
+  void sync(int unit);
+
+  // The lock of a name pattern: the file `path` is created when missing and
+  // locked (flock) for the rest of the run; close_all() releases it and
+  // removes the file. 0 when the lock is taken; EWOULDBLOCK when another
+  // process holds it; otherwise the system's reason why it cannot be taken
+  // (no such folder, no permission, a file system without locks).
+  int take_lock(const std::string& path);
+
+  // True when the file last opened for reading on `unit` is no longer as it
+  // was when it was opened (its size, modification time, device or inode
+  // differ, or it is gone): it changed while it was read. A pipe or a device
+  // is never taken for changed.
+  bool changed_since_opened(int unit) const;
+
+  // From keep_records(unit) on, each free-format record written to the unit is
+  // also kept, whole (as standard error shows it, with its leading blank),
+  // until kept_records() hands them over and stops keeping.
+  void keep_records(int unit);
+  std::vector<std::string> kept_records();
 
  private:
   struct File;
@@ -167,6 +212,9 @@ class Units {
   [[noreturn]] void write_failed(File& f, int err);
   void close_file(File& f, bool keep_contents);
   void remove_temporary(std::vector<Temporary>& list, std::size_t index);
+  // Syncs and closes a whole file kept open: 0, or the system's reason.
+  int sync_kept(Temporary& t);
+  void release_lock();
   bool is_temporary(const File& f) const;
 
   std::ostream* out_;
@@ -179,6 +227,14 @@ class Units {
   std::vector<Temporary> whole_;        // whole, waiting for publish_all(), in that order
   std::unordered_set<std::string> finals_;  // the own names of both
   std::vector<std::string> published_;
+  NameFunction rename_ = system_rename;
+  NameFunction link_ = system_link;
+  std::size_t kept_open_ = 0;  // whole files kept open to be synced at the publication
+  int lock_fd_ = -1;          // the lock of the run's name pattern, when taken
+  std::string lock_path_;
+  std::map<int, std::pair<std::string, std::optional<FileStamp>>> read_stamps_;  // unit -> file, stamp at its opening
+  int keep_unit_ = -1;
+  std::vector<std::string> kept_;
   std::string open_error_;
   std::vector<std::string> scratch_;
   std::string line_;    // the record being formatted, reused

@@ -18,29 +18,15 @@
 namespace quelmar::test {
 namespace {
 
-// A period from 1 January 2021, 00:00, to day `end_day` at 23:00.
-std::string period(int end_day) {
-  return "! YYS = 2021 !\n! MMS = 1 !\n! DDS = 1 !\n! HHS = 0 !\n! YYE = 2021 !\n! MME = 1 !\n! DDE = " +
-         std::to_string(end_day) + " !\n! HHE = 23 !\n";
-}
-
-// A user sequence of `rows` rows of `seconds` each, at rates that differ from
-// row to row.
-std::string sequence(int rows, int seconds) {
-  std::string s = "! MINPUT = 2 !\n! NSEQ = " + std::to_string(rows) + " !\n";
-  for (int i = 1; i <= rows; ++i) s += "! SEQ = " + std::to_string(50 + i % 7) + ", " + std::to_string(seconds) + ", -1, -1 !\n";
-  return s;
-}
-
 // The steady sour-gas flare written one record a minute for a day: a flare
 // file of about half a megabyte.
 std::string calpuff_minutes() {
-  return "QUELMAR 1\n! PUFFDUR = 60 !\n! TIMEINC = 60 !\n" + kSteadySourFlare + kCalpuffFlareFile + period(1);
+  return "QUELMAR 1\n! PUFFDUR = 60 !\n! TIMEINC = 60 !\n" + kSteadySourFlare + kCalpuffFlareFile + january_period(1);
 }
 
 // The same flare for AERMOD in 32 virtual sources over five days: an hourly
 // emission file of about 400 kB.
-std::string aermod_days() { return "QUELMAR 1\n" + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" + period(5); }
+std::string aermod_days() { return "QUELMAR 1\n" + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" + january_period(5); }
 
 const std::string kFull = "/dev/full";  // every write there fails with "No space left on device"
 
@@ -77,36 +63,56 @@ TEST(FailedWrites, ListFileAndDebugLogOnAFullDisk) {
 
 // A run started with standard input, output or error closed, as schedulers and
 // services start jobs, on the control file of its default name: every file is
-// the one a normal run writes (the console's records go nowhere, not into the
-// first file that the run opens), and the run ends normally.
+// the one that the run writes with them open (the console's records and what
+// goes to standard error go nowhere, not into the first file that the run
+// opens), and the run ends as that run does: normally, or with status 1 at an
+// input error, which it reports on standard error too.
 TEST(FailedWrites, ClosedStandardDescriptorsAreNotTakenByFiles) {
-  const std::string control = "QUELMAR 1\n! NSEP = 24 !\n" + sequence(3, 1200) + kSteadySourFlare + kCalpuffFlareFile + period(1);
-  TempDir normal;
-  write_file(normal.file("quelmar.inp"), control);
-  ASSERT_EQ(run_quelmar(normal.path(), "").status, 0);
-  // The list file without its CPU time, which differs from run to run.
+  struct Case {
+    const char* what;
+    std::string control;
+    int status;
+  };
+  const Case cases[] = {
+      {"a complete run",
+       "QUELMAR 1\n! NSEP = 24 !\n" + user_sequence(3, 1200) + kSteadySourFlare + kCalpuffFlareFile + january_period(1),
+       0},
+      {"a run that stops at an input error", "QUELMAR 1\n! MMET = 0 !\n" + kSteadySourFlare + january_period(1), 1},
+  };
+  // The list file without its CPU time and time of day, which differ from run to run.
   auto listed = [](const std::string& path) {
     std::vector<std::string> recs = file_records(path);
-    recs.erase(std::remove_if(recs.begin(), recs.end(), [](const std::string& r) { return r.rfind(" CPU Time", 0) == 0; }),
+    recs.erase(std::remove_if(recs.begin(), recs.end(),
+                              [](const std::string& r) {
+                                return r.rfind(" CPU Time", 0) == 0 || (r.size() == 9 && r[3] == ':' && r[6] == ':');
+                              }),
                recs.end());
     return recs;
   };
-  for (const std::vector<int>& closed : {std::vector<int>{0, 1}, {1}, {0, 1, 2}, {2}}) {
-    std::string which;
-    for (int fd : closed) which += std::to_string(fd) + " ";
-    SCOPED_TRACE("closed: " + which);
-    TempDir dir;
-    write_file(dir.file("quelmar.inp"), control);
-    Surroundings around;
-    around.closed = closed;
-    const ChildEnd r = run_quelmar_as(dir.path(), "", around);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(folder_names(dir), folder_names(normal));
-    for (const std::string& f : folder_names(normal)) {
-      if (f == "run.lst") {
-        EXPECT_EQ(listed(dir.file(f)), listed(normal.file(f)));
-      } else {
-        EXPECT_TRUE(read_file(dir.file(f)) == read_file(normal.file(f))) << f << " differs from a normal run's";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir normal;
+    write_file(normal.file("quelmar.inp"), c.control);
+    const ProcessResult open = run_quelmar(normal.path(), "");
+    ASSERT_EQ(open.status, c.status);
+    ASSERT_EQ(open.err.empty(), c.status == 0) << open.err;
+    for (const std::vector<int>& closed : {std::vector<int>{0, 1}, {1}, {0, 1, 2}, {2}}) {
+      std::string which;
+      for (int fd : closed) which += std::to_string(fd) + " ";
+      SCOPED_TRACE("closed: " + which);
+      TempDir dir;
+      write_file(dir.file("quelmar.inp"), c.control);
+      Surroundings around;
+      around.closed = closed;
+      const ChildEnd r = run_quelmar_as(dir.path(), "", around);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(folder_names(dir), folder_names(normal));
+      for (const std::string& f : folder_names(normal)) {
+        if (f == "run.lst") {
+          EXPECT_EQ(listed(dir.file(f)), listed(normal.file(f)));
+        } else {
+          EXPECT_TRUE(read_file(dir.file(f)) == read_file(normal.file(f))) << f << " differs from a normal run's";
+        }
       }
     }
   }
@@ -149,39 +155,43 @@ std::size_t common_records(const std::vector<std::string>& a, const std::vector<
 // middle by its scheduler or by Ctrl-C (a signal it handles) or killed
 // (SIGKILL): the folder holds the complete run's files as they were and none
 // of the stopped run's own under a final name (a killed run leaves its
-// temporary ".part" files); the list file holds every record that the stopped
-// run wrote, the records of a complete run of its inputs up to the stop, and
-// then, after a signal it handles, the reason. The third pass's temporary file
-// is made a pipe that the test does not drain, so that the stop always finds
-// the run writing it.
+// temporary ".part" files and the lock file of its names, which holds no
+// lock once the run is gone); the list file holds every record that the
+// stopped run wrote, the records of a complete run of its inputs up to the
+// stop, and then, after a signal it handles, the reason. The debug log is a
+// pipe that the test stops draining once the third pass has begun, so that
+// the stop always finds the run in the middle of its third model file.
 TEST(FailedWrites, AStoppedRerunLeavesTheEarlierRunsFilesAsTheyWere) {
   struct Case {
     std::string control;     // the earlier run's; the rerun puts its stack 5 m higher
     int signal;
     const char* signal_name;
-    std::string third;       // the temporary of the third pass's largest file
+    std::string lock;        // the lock file of the run's names
   };
+  const std::string log = "! MDEBUG = 1 !\n! LOGDAT = log.fifo !\n";
   const std::vector<Case> cases = {
-      // 24 flare files of a 600-row sequence of one minute each, over two days.
-      {"QUELMAR 1\n! NSEP = 24 !\n" + sequence(600, 60) + kSteadySourFlare + kCalpuffFlareFile + period(2), SIGTERM,
-       "SIGTERM", "out_03.dat.part"},
+      // 24 flare files of a 60-row sequence of one minute each, over two days.
+      {"QUELMAR 1\n! NSEP = 24 !\n" + log + user_sequence(60, 60) + kSteadySourFlare + kCalpuffFlareFile + january_period(2),
+       SIGTERM, "SIGTERM", "out_lock"},
       // Ten rows for AERMOD over two months in 32 virtual sources.
-      {"QUELMAR 1\n" + sequence(10, 3600) + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" +
+      {"QUELMAR 1\n" + log + user_sequence(10, 3600) + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" +
            "! YYS = 2021 !\n! MMS = 1 !\n! DDS = 1 !\n! HHS = 0 !\n! YYE = 2021 !\n! MME = 2 !\n! DDE = 28 !\n"
            "! HHE = 23 !\n",
-       SIGINT, "SIGINT", "out_mod_03.dat.part"},
-      {"QUELMAR 1\n! NSEP = 24 !\n" + sequence(600, 60) + kSteadySourFlare + kCalpuffFlareFile + period(2), SIGKILL,
-       "SIGKILL", "out_03.dat.part"},
+       SIGINT, "SIGINT", "out_mod_lock"},
+      {"QUELMAR 1\n! NSEP = 24 !\n" + log + user_sequence(60, 60) + kSteadySourFlare + kCalpuffFlareFile + january_period(2),
+       SIGKILL, "SIGKILL", "out_lock"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal_name);
     const std::string rerun = "QUELMAR 1\n! HS = 25 !\n" + c.control.substr(c.control.find('\n') + 1);
+    // The complete runs write their debug logs to plain files of that name.
     TempDir earlier, complete;
     write_file(earlier.file("run.inp"), c.control);
     ASSERT_EQ(run_quelmar(earlier.path(), "run.inp").status, 0);
     write_file(complete.file("run.inp"), rerun);
     ASSERT_EQ(run_quelmar(complete.path(), "run.inp").status, 0);
-    const std::vector<std::string> earlier_files = folder_names(earlier);
+    std::vector<std::string> earlier_files = folder_names(earlier);
+    earlier_files.erase(std::remove(earlier_files.begin(), earlier_files.end(), "log.fifo"), earlier_files.end());
     const std::vector<std::string> complete_list = file_records(complete.file("run.lst"));
 
     // The rerun in a copy of the earlier run's folder.
@@ -189,15 +199,22 @@ TEST(FailedWrites, AStoppedRerunLeavesTheEarlierRunsFilesAsTheyWere) {
     for (const std::string& f : earlier_files) fs::copy_file(earlier.file(f), stopped.file(f));
     fs::remove(stopped.file("run.lst"));
     write_file(stopped.file("run.inp"), rerun);
-    const std::string pipe = stopped.file(c.third);
+    const std::string pipe = stopped.file("log.fifo");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
+    int loops = 0;
+    std::string tail;
     Surroundings around;
     around.signal = c.signal;
-    around.send_when = [reader] {
-      pollfd p{reader, POLLIN, 0};
-      return poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+    around.send_when = [&] {
+      char buf[4096];
+      for (ssize_t n; loops < 3 && (n = ::read(reader, buf, sizeof buf)) > 0;) {
+        tail.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t at = tail.find("loop="); at != std::string::npos; at = tail.find("loop=", at + 1)) ++loops;
+        tail.erase(0, tail.size() > 4 ? tail.size() - 4 : 0);
+      }
+      return loops >= 3;
     };
     const ChildEnd r = run_quelmar_as(stopped.path(), "run.inp", around);
     ::close(reader);
@@ -205,11 +222,11 @@ TEST(FailedWrites, AStoppedRerunLeavesTheEarlierRunsFilesAsTheyWere) {
 
     // The earlier run's files as they were; nothing else under a final name.
     for (const std::string& f : folder_names(stopped)) {
-      if (f.size() > 5 && f.substr(f.size() - 5) == ".part") {
+      if ((f.size() > 5 && f.substr(f.size() - 5) == ".part") || f == c.lock) {
         EXPECT_EQ(c.signal, SIGKILL) << f << " left by a run that could remove it";
         continue;
       }
-      if (f == "run.inp" || f == "run.lst") continue;
+      if (f == "run.inp" || f == "run.lst" || f == "log.fifo") continue;
       EXPECT_TRUE(std::find(earlier_files.begin(), earlier_files.end(), f) != earlier_files.end()) << f;
       EXPECT_TRUE(read_file(stopped.file(f)) == read_file(earlier.file(f))) << f << " is not the earlier run's";
     }
@@ -298,61 +315,18 @@ TEST(FailedWrites, NamesWithoutWritePermission) {
   }
 }
 
-// Runs the program in `dir` on run.inp, whose debug log is the pipe log.fifo
-// (of one page): the test reads it until it has read `loops` "loop=" records
-// (the record that a pass writes before its model file, CALPUFF, or before its
-// hourly emission file, AERMOD), then reads no more until `act` has returned
-// true (it is called while the run writes), then to the end. The run writes
-// far more to its log after such a record than the pipe and the unit hold, so
-// it cannot end before the test has acted on its folder.
-ChildEnd run_acting(const TempDir& dir, int loops, const std::function<bool()>& act) {
-  const std::string pipe = dir.file("log.fifo");
-  EXPECT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-  EXPECT_GE(reader, 0);
-  fcntl(reader, F_SETPIPE_SZ, 4096);
-  enum { Reading, Acting, Draining } state = Reading;
-  int seen = 0, polls = 0;
-  std::string tail;  // the end of what was read, where a record may begin
-  Surroundings around;
-  around.send_when = [&] {
-    char buf[4096];
-    if (state == Reading) {
-      ssize_t n = 0;
-      while (seen < loops && (n = ::read(reader, buf, sizeof buf)) > 0) {
-        tail.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t at = tail.find("loop="); at != std::string::npos; at = tail.find("loop=", at + 1)) ++seen;
-        tail.erase(0, tail.size() > 4 ? tail.size() - 4 : 0);
-      }
-      if (seen >= loops) state = Acting;
-    }
-    if (state == Acting && act()) state = Draining;
-    // Without the act in five seconds the log is read all the same: the test
-    // fails instead of waiting for ever.
-    if (++polls > 5000) state = Draining;
-    if (state == Draining)
-      while (::read(reader, buf, sizeof buf) > 0) {
-      }
-    return false;
-  };
-  const ChildEnd r = run_quelmar_as(dir.path(), "run.inp", around);
-  ::close(reader);
-  EXPECT_EQ(state, Draining);
-  EXPECT_LT(polls, 5000) << "the test did not act within five seconds";
-  return r;
-}
-
 // What a user, another program or the file system does to a run's files while
 // the run writes them: the final name of a model file becomes a folder, or a
 // temporary file disappears. At the run's end the files cannot all take their
-// names: the run ends with status 1 and "Error opening KIND: NAME: REASON" on
-// standard error, the console and in the list file, and no model file stands
-// under its final name (a control file least of all without its hourly
-// emission file, which takes its name first).
+// names: the run ends with status 1 and "***FATAL ERROR*** cannot rename
+// TEMPORARY to its final name: REASON" on standard error, the console and in
+// the list file, and no model file stands under its final name (a control
+// file least of all without its hourly emission file, which takes its name
+// first).
 TEST(FailedWrites, NamesThatCannotBeTakenAtTheEnd) {
   const std::string log = "! MDEBUG = 1 !\n! LOGDAT = log.fifo !\n";
   const std::string aermod_rows =
-      "QUELMAR 1\n" + log + sequence(3, 3600) + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" + period(2);
+      "QUELMAR 1\n" + log + user_sequence(3, 3600) + kSteadySourFlare + "! MDSPMOD = 2 !\n! NSOURCES = 32 !\n" + january_period(2);
   struct Case {
     const char* what;
     std::string control;
@@ -365,14 +339,15 @@ TEST(FailedWrites, NamesThatCannotBeTakenAtTheEnd) {
   const Case cases[] = {
       {"a flare file's name becomes a folder", "QUELMAR 1\n" + log + calpuff_minutes().substr(10), 1, "out_01.dat.part",
        [](const TempDir& d) { fs::create_directory(d.file("out_01.dat")); },
-       "Error opening flare file: out_01.dat: Is a directory", {"log.fifo", "out_01.dat", "run.inp", "run.lst"}},
+       "***FATAL ERROR*** cannot rename out_01.dat.part to its final name: Is a directory",
+       {"log.fifo", "out_01.dat", "run.inp", "run.lst"}},
       {"an hourly emission file's name becomes a folder", aermod_rows, 1, "out_mod_01.dat.part",
        [](const TempDir& d) { fs::create_directory(d.file("out_mod_01.dat")); },
-       "Error opening AERMOD hourly emission file: out_mod_01.dat: Is a directory",
+       "***FATAL ERROR*** cannot rename out_mod_01.dat.part to its final name: Is a directory",
        {"log.fifo", "out_mod_01.dat", "run.inp", "run.lst"}},
       {"an hourly emission file's temporary disappears", aermod_rows, 2, "out_mod_02.inx.part",
        [](const TempDir& d) { fs::remove(d.file("out_mod_01.dat.part")); },
-       "Error opening AERMOD hourly emission file: out_mod_01.dat: No such file or directory",
+       "***FATAL ERROR*** cannot rename out_mod_01.dat.part to its final name: No such file or directory",
        {"log.fifo", "run.inp", "run.lst"}},
   };
   for (const Case& c : cases) {
@@ -391,7 +366,7 @@ TEST(FailedWrites, NamesThatCannotBeTakenAtTheEnd) {
     console.erase(std::remove(console.begin(), console.end(), '\n'), console.end());
     EXPECT_NE(console.find(c.message), std::string::npos) << r.out;
     const auto lst = file_records(dir.file("run.lst"));
-    const auto first = std::find_if(lst.begin(), lst.end(), [](const std::string& x) { return x.rfind(" Error", 0) == 0; });
+    const auto first = std::find_if(lst.begin(), lst.end(), [](const std::string& x) { return x.rfind(" ***", 0) == 0; });
     ASSERT_LT(first, lst.end() - 1);
     EXPECT_EQ(joined(std::vector<std::string>(first, lst.end() - 1)), c.message);
     EXPECT_EQ(lst.back(), " Program Terminated with ***ERRORS***");

@@ -58,16 +58,24 @@ TEST(FileNames, FilesOfAnEarlierRunAreNamedNotRemoved) {
     const std::string file_30 = read_file(dir.file("out_30.dat"));
     // Files that no run of this control file writes under these names, and a
     // folder: none is named.
-    for (const char* other : {"out_1.dat", "out_00.dat", "out_001.dat", "OUT_30.DAT", "out_05.dat.part", "out_x.dat",
-                              "out_30.dat.old"})
+    for (const char* other : {"out_1.dat", "out_00.dat", "out_001.dat", "out_05.dat.part", "out_x.dat",
+                              "out_30.dat.old", "out_journal.part"})
       write_file(dir.file(other), "other\r\n");
     write_file(dir.file("out_120.dat"), "a run's of NSEP 120\r\n");
     fs::create_directory(dir.file("out_60.dat"));
+    // Names of the run's that differ from its own only by case (an earlier run
+    // without LCFILES = T) are named, on every file system.
+    write_file(dir.file("OUT_30.DAT"), "an upper-case run's\r\n");
+    write_file(dir.file("Out_07.Dat"), "a hand-named copy\r\n");
 
     write_file(dir.file("run.inp"), calpuff(24));
     ASSERT_EQ(run_quelmar(dir.path(), "run.inp").status, 0);
     std::vector<std::string> want;
-    for (int k = 25; k <= 48; ++k) want.push_back(" WARNING: out_" + std::to_string(k) + ".dat is not a file of this run");
+    want.push_back(" WARNING: Out_07.Dat is not a file of this run");
+    for (int k = 25; k <= 48; ++k) {
+      if (k == 30) want.push_back(" WARNING: OUT_30.DAT is not a file of this run");
+      want.push_back(" WARNING: out_" + std::to_string(k) + ".dat is not a file of this run");
+    }
     want.push_back(" WARNING: out_120.dat is not a file of this run");
     EXPECT_EQ(foreign(dir.file("run.lst")), want);
     // They stand in the list file after the passes, before the CPU time.

@@ -181,6 +181,28 @@ TEST(MainProgram, InputErrorsTakeTheErrorEnd) {
   EXPECT_EQ(recs.back(), " Program Terminated with ***ERRORS***");
 }
 
+// The counted input errors go to standard error as well as to the list file,
+// each record whole, with the records that go on under one (the values under
+// "FATAL ERROR: Gas temperature set to use TGINIT"), then their count; the
+// warnings of the checks (the odour threshold put in) stay in the list file.
+TEST(MainProgram, CountedInputErrorsAreOnStandardErrorToo) {
+  TempDir dir;
+  std::string text = "QUELMAR 1\n! LSTDAT = a.lst !\n! MINPUT = 7 !\n! MTGAS = 0 !\n! TGINIT = -5 !\n! ODOURPPB = 0 !\n" + kValid;
+  write_file(dir.file("quelmar.inp"), text);
+  const ProcessResult r = run_quelmar(dir.path(), "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Program Terminated with ***ERRORS***\n");
+  EXPECT_EQ(r.err,
+            "FATAL ERROR: Unknown setting for MINPUT=           7\n"
+            "FATAL ERROR: Gas temperature set to use TGINIT\n"
+            "             but TGINIT is not defined, TGINIT=  -5.00000000000000     \n"
+            "             MTGAS=           0\n"
+            "Number of errors in input file:           2\n");
+  const auto recs = file_records(dir.file("A.LST"));
+  for (const char* r2 : {" WARNING : Odour Threshold reset to ", " FATAL ERROR: Gas temperature set to use TGINIT"})
+    EXPECT_NE(std::find(recs.begin(), recs.end(), r2), recs.end()) << r2;
+}
+
 TEST(MainProgram, MissingRequiredKeywordStopsAtOnce) {
   TempDir dir;
   write_file(dir.file("quelmar.inp"), "QUELMAR 1\n! LSTDAT = a.lst !\n! MFGR = 1 !\n");

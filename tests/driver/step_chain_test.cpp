@@ -7,14 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/dates.hpp"
+#include "io/stop.hpp"
 #include "physics/realgas.hpp"
 #include "physics/setup.hpp"
 #include "test_util.hpp"
@@ -423,6 +430,98 @@ TEST(StepChainRun, DebugLogRecordsOfOneStep) {
     if (!c.after.empty()) {
       EXPECT_EQ(log.back(), c.after.back());
     }
+  }
+}
+
+// The descriptor of this process that is open on `path`, or -1.
+int open_on(const std::string& path) {
+  std::error_code ec;
+  for (const auto& e : test::fs::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code ignored;
+    if (test::fs::read_symlink(e.path(), ignored) == path) return std::stoi(e.path().filename().string());
+  }
+  return -1;
+}
+
+// True while the descriptor `fd` is still open on the file that was `path`
+// (which may have lost its name to another file since).
+bool still_open(int fd, const std::string& path) {
+  std::error_code ec;
+  const std::string now = test::fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+  return !ec && (now == path || now == path + " (deleted)");
+}
+
+// A meteorological file that changes while the run reads it, as a station's
+// feed or a second study rewrites it: in place with the same size (one value
+// changed, the one a reader might take or miss), or replaced by another file
+// of its name. The run stops before any model file, naming the file; a file
+// read untouched is read. The change is made by a thread as soon as the file
+// is open, and counts when the file is still open after it (else the reading
+// was too quick for the thread, and the case is tried again).
+TEST(MeteorologyRead, AFileThatChangesWhileReadStopsTheRun) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& path);  // none: read untouched
+  };
+  const Case cases[] = {
+      {"read untouched", nullptr},
+      {"rewritten in place, one value changed",
+       [](const std::string& p) {
+         const int fd = ::open(p.c_str(), O_WRONLY);
+         const std::string text = test::read_file(p);
+         const std::size_t at = text.find("  273.", text.size() / 2);  // a temperature in the middle of the year
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_EQ(::pwrite(fd, "  283.", 6, static_cast<off_t>(at)), 6);
+         ::close(fd);
+       }},
+      {"replaced by another file of the same bytes and time",
+       [](const std::string& p) { ::rename((p + ".new").c_str(), p.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool tried = false;
+    for (int attempt = 0; attempt < 20 && !tried; ++attempt) {
+      test::TestRun t;
+      const std::string path = t.dir.file("houston.sfc");
+      test::fs::copy_file(test::source_path("data/met/HOUSTON_ADJU.SFC"), path);
+      // Written long ago: a rewrite now changes the modification time, however
+      // coarse the clock of the file system.
+      const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+      test::fs::copy_file(path, path + ".new");  // the file that replaces it
+      ASSERT_EQ(utimensat(AT_FDCWD, (path + ".new").c_str(), long_ago, 0), 0);
+      t.run->inp.MMET = 2;
+      t.run->inp.MNONSEQ = 1;  // the file's hours as they come: no period to match
+      t.run->inp.METDAT = path;
+      std::atomic<bool> reading_done{false}, during{false};
+      std::thread changer([&] {
+        if (!c.change) return;
+        while (!reading_done.load()) {
+          const int fd = open_on(path);
+          if (fd < 0) continue;
+          c.change(path);
+          during = still_open(fd, path);
+          return;
+        }
+      });
+      std::string stop;
+      try {
+        read_meteorology(*t.run);
+      } catch (const io::Stop& s) {
+        stop = s.text;
+      }
+      reading_done = true;
+      changer.join();
+      if (!c.change) {
+        EXPECT_EQ(stop, "");
+        EXPECT_EQ(t.run->metstore.hours.size(), 8784u);
+        tried = true;
+      } else if (during.load()) {
+        EXPECT_EQ(stop, "***FATAL ERROR*** the meteorological file " + path + " changed while it was read");
+        tried = true;
+      }
+    }
+    EXPECT_TRUE(tried) << "the reading always ended before the file could be changed";
   }
 }
 

@@ -432,8 +432,9 @@ TEST(Units, TemporaryFilesTakeTheirNamesTogetherOrAreRemoved) {
 }
 
 // publish_all takes no name until every name can be taken, and renames in the
-// order the files were made whole: a file that cannot take its name leaves
-// every file made whole after it under its temporary name.
+// order the files were made whole: a name that cannot be taken leaves every
+// file under its temporary name; a rename that fails leaves no file of the
+// run (the rest of the undoing is in publication_test.cpp).
 TEST(Units, WholeFilesTakeTheirNamesInTheirOrderOrNoneDoes) {
   const int slots = temporaries_in_use();
   auto two_whole = [](Units& u, const test::TempDir& dir) {
@@ -451,11 +452,11 @@ TEST(Units, WholeFilesTakeTheirNamesInTheirOrderOrNoneDoes) {
   };
   const Case cases[] = {
       {"the second name became a folder after its file was opened: nothing is renamed",
-       [](const test::TempDir& d) { test::fs::create_directory(d.file("second.dat")); }, "second.dat",
+       [](const test::TempDir& d) { test::fs::create_directory(d.file("second.dat")); }, "second.dat.part",
        "Is a directory", {"first.dat.part", "second.dat", "second.dat.part"}},
-      {"the first temporary vanished: its rename fails, and the second waits",
-       [](const test::TempDir& d) { test::fs::remove(d.file("first.dat.part")); }, "first.dat",
-       "No such file or directory", {"second.dat.part"}},
+      {"the first temporary vanished: its rename fails, and the second goes with the run",
+       [](const test::TempDir& d) { test::fs::remove(d.file("first.dat.part")); }, "first.dat.part",
+       "No such file or directory", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -465,9 +466,9 @@ TEST(Units, WholeFilesTakeTheirNamesInTheirOrderOrNoneDoes) {
     c.act(dir);
     const std::optional<Units::Unpublished> failed = u.publish_all();
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->what, c.failing);
     EXPECT_EQ(failed->name, dir.file(c.failing));
     EXPECT_EQ(failed->reason, c.reason);
+    EXPECT_EQ(failed->text, "***FATAL ERROR*** cannot rename " + dir.file(c.failing) + " to its final name: " + c.reason);
     EXPECT_TRUE(u.published().empty());
     EXPECT_EQ(test::folder_names(dir), c.left);
     u.discard_temporaries();

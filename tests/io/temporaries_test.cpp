@@ -54,18 +54,21 @@ bool pending(int sig) {
   return sigismember(&set, sig) == 1;
 }
 
-// A stop signal that comes while the files take their names waits, and is
-// dropped when the hold ends: the run it asked to stop is complete by then.
+// Every stop signal that comes once the files begin to take their names
+// waits (the process would end at once otherwise), and is dropped when a
+// caller that goes on after the run lets them through again.
 TEST(Temporaries, StopSignalsWaitWhileHeldAndAreDropped) {
-  {
-    const StopSignalsHeld held;
-    ASSERT_EQ(raise(SIGTERM), 0);  // would end this process now
-    EXPECT_TRUE(pending(SIGTERM));
+  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF}) {
+    SCOPED_TRACE(sig);
+    hold_stop_signals();
+    ASSERT_EQ(raise(sig), 0);  // would end this process now
+    EXPECT_TRUE(pending(sig));
+    release_stop_signals();
+    EXPECT_FALSE(pending(sig));
+    sigset_t mask;
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_EQ(sigismember(&mask, sig), 0);  // no longer held
   }
-  EXPECT_FALSE(pending(SIGTERM));
-  sigset_t mask;
-  sigprocmask(SIG_SETMASK, nullptr, &mask);
-  EXPECT_EQ(sigismember(&mask, SIGTERM), 0);  // no longer held
 }
 
 }  // namespace
