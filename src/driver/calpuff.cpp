@@ -6,10 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/dates.hpp"
 #include "driver/file_names.hpp"
 #include "driver/flemarb.hpp"
 #include "driver/step_chain.hpp"
-#include "common/dates.hpp"
+#include "io/format.hpp"
 #include "io/stop.hpp"
 
 namespace quelmar::driver {
@@ -233,7 +234,7 @@ bool MKFILCP(Run& run, int iout, int lst, int met, int log) {
   // normal run that wrote nothing.
   if (separation && in.NSEP <= 0)
     throw io::Stop{"***FATAL ERROR*** NSEP must be 24, 48, 72, 96 or 120 for a step table of several rows or none, "
-                   "NSEP=" + std::to_string(in.NSEP)};
+                   "NSEP=" + io::fmt_digits(in.NSEP)};
   if (!separation) in.NSEP = 1;
   const int nfiles = separation ? in.NSEP : 1;
   if (nfiles >= 1) read_meteorology(run);
@@ -327,7 +328,7 @@ void warn_sequence_restart(Run& run, int lst) {
   double seconds = 0;
   for (int i = 1; i <= std::min(in.NPUFFS, run::MAXPUFFS); ++i) seconds += std::round(in.PSEQ(i, 2));
   if (!(seconds > static_cast<double>(in.NSEP) * 3600) || !(seconds < 9.0e18)) return;
-  run.units.free(lst, {"WARNING: the step sequence lasts " + std::to_string(std::llround(seconds)) +
+  run.units.free(lst, {"WARNING: the step sequence lasts " + io::fmt_digits(std::llround(seconds)) +
                            " s, longer than NSEP hours: each run of it starts again at once after the last, NSEP=",
                        in.NSEP});
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/file_names.hpp"
+#include "io/format.hpp"
 #include "io/publication.hpp"
 #include "io/units.hpp"
 
@@ -108,7 +109,7 @@ std::string complete_earlier_publication(run::Run& run) {
   // A journal whose steps were all done already (a kill after the last
   // rename) changed nothing: there is nothing to say.
   if (!done || done->changed == 0) return {};
-  const std::string n = std::to_string(done->changed);
+  const std::string n = io::fmt_digits(done->changed);
   if (done->kind == io::JournalKind::Publish)
     return "WARNING: the publication of an earlier run was interrupted; its files were completed: " + n + " files";
   return "WARNING: the undoing of an earlier run's failed publication was interrupted; it was completed: " + n +

@@ -12,6 +12,7 @@
 #include "common/constants.hpp"
 #include "input/datum_codes.hpp"
 #include "input/readinp.hpp"
+#include "io/format.hpp"
 
 namespace quelmar::input {
 
@@ -98,7 +99,7 @@ int check_flare_inputs(Run& run, int lst) {
     for (int r = 1; r <= rows; ++r) {
       const double h2s = in.PSEQ(r, 3);
       if (h2s <= 1) continue;
-      error({"FATAL ERROR: SEQ row " + std::to_string(r) +
+      error({"FATAL ERROR: SEQ row " + io::fmt_digits(r) +
                  ": the H2S fraction must be from 0 to 1, or negative for the run's RH2S, H2S=",
              h2s});
     }
@@ -198,7 +199,7 @@ int check_settings(Run& run, int lst, double df_given) {
     }
   } else {
     // A run without a model file still ends normally: say so.
-    f.warning({"WARNING: MDSPMOD is " + std::to_string(in.MDSPMOD) +
+    f.warning({"WARNING: MDSPMOD is " + io::fmt_digits(in.MDSPMOD) +
                ": no model file is written (1 CALPUFF flare files, 2 AERMOD control files)"});
   }
 
@@ -210,9 +211,9 @@ int check_settings(Run& run, int lst, double df_given) {
     for (int r = 1; r <= rows; ++r) {
       const int k = given[static_cast<std::size_t>(r - 1)];
       if (k >= 4) continue;
-      f.error({"FATAL ERROR: SEQ row " + std::to_string(r) +
+      f.error({"FATAL ERROR: SEQ row " + io::fmt_digits(r) +
                " must hold 4 values (rate, duration, H2S fraction, fuel-gas ratio; -1 for the run's own), it holds " +
-               std::to_string(k)});
+               io::fmt_digits(k)});
     }
   }
 
@@ -422,7 +423,7 @@ int ICHKINPUT(Run& run, int lst) {
         u.free(lst, {"FATAL ERROR: " + b.key + " row", b.row, "is not a list of numbers:", b.value});
         break;
       case BadValue::TooLong:
-        u.free(lst, {"FATAL ERROR: " + b.key + " is longer than " + std::to_string(b.limit) +
+        u.free(lst, {"FATAL ERROR: " + b.key + " is longer than " + io::fmt_digits(b.limit) +
                      " characters: " + b.value});
         break;
     }

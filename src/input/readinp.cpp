@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "input/token.hpp"
 #include "common/utils.hpp"
+#include "input/token.hpp"
+#include "io/format.hpp"
 #include "io/stop.hpp"
 
 namespace quelmar::input {
@@ -48,7 +49,7 @@ constexpr std::array<std::string_view, 3> kCompositionPrefix = {"RAW_", "FUEL_",
 // A run beyond the capacity of a table is refused before anything is read into it.
 [[noreturn]] void refuse_capacity(io::Units& u, const char* key, int value, int limit) {
   for (int unit : {io::CONSOLE, io::ERR})
-    u.free(unit, {std::string("***FATAL ERROR*** ") + key + " is above its limit of " + std::to_string(limit) + ": " +
+    u.free(unit, {std::string("***FATAL ERROR*** ") + key + " is above its limit of " + io::fmt_digits(limit) + ": " +
                       key + "=",
                   value});
   throw io::Stop{};
@@ -69,7 +70,7 @@ bool same_but_case(std::string_view a, std::string_view b) {
   std::string hint;
   for (const KeywordLine& l : keyword_lines(u, ctl))
     if (same_but_case(l.key, key)) {
-      hint = "the control file has " + l.key + " on line " + std::to_string(l.line) +
+      hint = "the control file has " + l.key + " on line " + io::fmt_digits(l.line) +
              ": keywords are written in upper case";
       break;
     }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "io/format.hpp"
 #include "io/stop.hpp"
 
 namespace quelmar::io {
@@ -207,13 +208,13 @@ std::optional<Completed> complete_journal(const std::string& path) {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < fields.size(); ++i) {
       const std::optional<std::string> name = unescaped(fields[i]);
-      if (!name) throw unreadable("line " + std::to_string(n) + " names no file");
+      if (!name) throw unreadable("line " + fmt_digits(n) + " names no file");
       names.push_back(opened_name(path, *name));
     }
     if (fields[0] == "rename" && names.size() == 2) steps.push_back({JournalStep::Rename, names[0], names[1]});
     else if (fields[0] == "remove" && names.size() == 1) steps.push_back({JournalStep::Remove, names[0], {}});
     else if (fields[0] == "drop" && names.size() == 1) steps.push_back({JournalStep::Drop, names[0], {}});
-    else throw unreadable("line " + std::to_string(n) + " is no step of a publication");
+    else throw unreadable("line " + fmt_digits(n) + " is no step of a publication");
   }
   if (in.bad()) throw unreadable(std::strerror(EIO));
   const Replay r = replay(steps);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "io/format.hpp"
 #include "io/stop.hpp"
 #include "io/temporaries.hpp"
 #include "io/text.hpp"
@@ -183,7 +184,7 @@ bool Units::open_write(int unit, std::string_view name, Visible visible) {
     if (t.slot < 0) {
       open_error_ = f->path.size() >= static_cast<std::size_t>(MAX_TEMPORARY_NAME)
                         ? reason(ENAMETOOLONG)
-                        : "more than " + std::to_string(MAX_TEMPORARIES) + " model files in one run";
+                        : "more than " + fmt_digits(MAX_TEMPORARIES) + " model files in one run";
       return false;
     }
     finals_.insert(path);
@@ -328,8 +329,8 @@ void refuse_bad_fields(const std::string& file, long long line, const Layout::Ba
                        std::span<const std::string_view> what = {}) {
   if (bad.count == 0) return;
   std::string text = "***FATAL ERROR*** a value does not fit its field in " + file + ", line " +
-                     std::to_string(line) + ", columns " + std::to_string(bad.first) + " to " +
-                     std::to_string(bad.last);
+                     fmt_digits(line) + ", columns " + fmt_digits(bad.first) + " to " +
+                     fmt_digits(bad.last);
   const std::size_t item = static_cast<std::size_t>(bad.item);
   if (bad.item >= 0 && item < what.size() && !what[item].empty()) text += ": " + std::string(what[item]);
   throw Stop{text};
